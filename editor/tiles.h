@@ -1,0 +1,78 @@
+#pragma once
+// Tile sets: one sheet of 32 x 32 tiles, ten to a row, a tile count and one attribute byte per tile,
+// and their ".TIA" archive form.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bitmap.h"
+#include "errors.h"
+
+class TStream;
+
+inline constexpr int TileSize = 32;
+inline constexpr int TilesPerRow = 10;
+inline constexpr int SheetWidth = TileSize * TilesPerRow;  // 320
+inline constexpr const char* ArchiveSignature = "Varnsel_Stock";
+
+inline constexpr const char* SNoTiles = "No tiles";
+inline constexpr const char* SRangeError = "Range check error";
+inline constexpr const char* SInvalidWidth = "Width of tile bitmap is invalid";
+inline constexpr const char* SInvalidHeight = "Height of tile bitmap is invalid";
+
+class TTiles {
+public:
+    TTiles();
+    virtual ~TTiles();
+    TTiles(const TTiles&) = delete;
+    TTiles& operator=(const TTiles&) = delete;
+
+    // "TTerrTiles" or "TItemTiles": also the kind field of an archive.
+    virtual std::string ClassName() const = 0;
+
+    virtual void SetCount(std::int32_t count);
+    virtual void ReadAttrs(TStream& stream) = 0;
+    virtual void WriteAttrs(TStream& stream) = 0;
+
+    std::int32_t Count() const { return FCount; }
+    TBitmap& Bitmap() { return *FBitmap; }
+    const TBitmap& Bitmap() const { return *FBitmap; }
+
+    static std::int32_t TileX(std::int32_t index) { return index % TilesPerRow * TileSize; }
+    static std::int32_t TileY(std::int32_t index) { return index / TilesPerRow * TileSize; }
+    std::int32_t ColCount() const { return TilesPerRow; }
+    std::int32_t RowCount() const { return FBitmap->Height() / TileSize; }
+
+    void ImportBitmap(const std::string& path);
+    void LoadFromFile(const std::string& path);
+    void SaveToFile(const std::string& path);
+
+protected:
+    std::unique_ptr<TBitmap> FBitmap;
+    std::int32_t FCount = 0;
+};
+
+// What the two kinds share: the attribute bytes. Index must lie in 0 .. Count() - 1 (callers check).
+class TAttrTiles : public TTiles {
+public:
+    void SetCount(std::int32_t count) override;
+    void ReadAttrs(TStream& stream) override;
+    void WriteAttrs(TStream& stream) override;
+
+    std::uint8_t GetAttr(std::int32_t index) const { return FAttrs[std::size_t(index)]; }
+    void SetAttr(std::int32_t index, std::uint8_t value) { FAttrs[std::size_t(index)] = value; }
+
+protected:
+    std::vector<std::uint8_t> FAttrs;
+};
+
+class TTerrTiles : public TAttrTiles {
+public:
+    std::string ClassName() const override { return "TTerrTiles"; }
+};
+
+class TItemTiles : public TAttrTiles {
+public:
+    std::string ClassName() const override { return "TItemTiles"; }
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The one exception class: every failure carries the exact text the user sees.
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+// Messages raised by the bitmap and stream layer.
+inline constexpr const char* SStreamRead = "Stream read error";
+inline constexpr const char* SStreamWrite = "Stream write error";
+inline constexpr const char* SOutOfMemory = "Out of memory";
+inline constexpr const char* SInvalidBitmap = "Bitmap image is not valid";
+inline constexpr const char* SFOpenError = "Cannot open file %s";
+inline constexpr const char* SFCreateError = "Cannot create file %s";
+
+// Replaces the first "%s" in fmt with arg.
+std::string FormatMessage(const std::string& fmt, const std::string& arg);

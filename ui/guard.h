@@ -1,0 +1,19 @@
+#pragma once
+// The one place where an exception leaving an event handler becomes the error box.
+#include <functional>
+#include <string>
+
+class QWidget;
+
+// The text the error box shows: the message, with "." appended when it is not empty and its last
+// character sorts after ".".
+std::string ErrorBoxText(const std::string& message);
+
+// Stop icon, one OK button, the application's display name as caption.
+void ShowErrorBox(const std::string& message);
+
+// Runs a handler; any exception it lets out is shown in the error box and goes no further.
+void Guard(const std::function<void()>& handler);
+
+// Lets a test see the error box text instead of a modal box (nullptr restores the box).
+void SetErrorBoxHook(std::function<void(const std::string& text)> hook);
