@@ -3,6 +3,7 @@
 // any cell current, and a refused cell leaves the current one where it is.
 #include <QAbstractScrollArea>
 #include <QRect>
+#include <exception>
 #include <functional>
 
 class QPainter;
@@ -13,6 +14,8 @@ public:
     explicit TDrawGrid(QWidget* parent = nullptr);
 
     int ColCount() const { return FColCount; }
+    // A change that leaves the current cell right of the last column proposes the same row in the new
+    // last column, the way SetRowCount does for rows.
     void SetColCount(int count);
     int RowCount() const { return FRowCount; }
     // A change that leaves the current cell below the last row proposes the same column in the new
@@ -23,11 +26,18 @@ public:
     int Col() const { return FCol; }
     int Row() const { return FRow; }
 
+    // The first column and row shown in the viewport (the grid scrolls by whole cells).
+    int LeftCol() const;
+    int TopRow() const;
+
     int DefaultColWidth() const { return FColWidth; }
     int DefaultRowHeight() const { return FRowHeight; }
 
-    // Rectangle of a cell in viewport coordinates (empty when the cell is off the grid).
+    // Rectangle of a cell in viewport coordinates (empty when the cell is off the grid). A cell that is
+    // scrolled out of view gets its rectangle outside the viewport.
     QRect CellRect(int col, int row) const;
+    // The cell under a viewport point; false when the point lies on no cell.
+    bool MouseToCell(const QPoint& point, int& col, int& row) const;
     // Redraws every cell.
     void InvalidateGrid();
 
@@ -35,6 +45,10 @@ public:
     std::function<void(int col, int row, QPainter& canvas, const QRect& rect)> OnDrawCell;
     // Asked before a cell becomes current; canSelect arrives true, set it false to refuse.
     std::function<void(int col, int row, bool& canSelect)> OnSelectCell;
+    // Receives an exception that one of the handlers above let out while the grid was handling a mouse,
+    // key, wheel or paint event (it must not travel on into Qt). Without it the grid logs a warning.
+    // The request that raised counts as refused.
+    std::function<void(std::exception_ptr error)> OnHandlerError;
 
     QSize sizeHint() const override;
 
@@ -42,17 +56,30 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     // Asks OnSelectCell and moves the current cell when it is accepted.
     bool TrySelect(int col, int row);
+    // A keyboard or wheel move: asks only for another cell, and shows the cell once it is current.
+    bool MoveTo(int col, int row);
+    void ChangeCount(int& field, int count);
+    // Puts the current cell back inside the grid after the grid shrank below or beside it.
+    void KeepCurrentInGrid();
+    void SetCurrent(int col, int row);
     void UpdateScrollBars();
     void ScrollInView(int col, int row);
+    // Rows (or columns) wholly visible in the viewport, at least one.
+    int FullVisibleCols() const;
+    int FullVisibleRows() const;
+    // Runs an event's work, keeping exceptions of the handlers away from Qt.
+    void Shielded(const std::function<void()>& work);
 
     int FColCount = 5;
     int FRowCount = 5;
@@ -62,4 +89,5 @@ private:
     int FRowHeight = 32;
     int FDragCol = -1;
     int FDragRow = -1;
+    int FWheelDelta = 0;
 };

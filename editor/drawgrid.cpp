@@ -1,0 +1,422 @@
+#include "drawgrid.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <QtGlobal>
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// One-pixel lines between all cells.
+constexpr int LineWidth = 1;
+// One notch of a classic mouse wheel.
+constexpr int WheelNotch = 120;
+
+QColor LineColor() { return QColor(192, 192, 192); }
+
+// Undoes the handler's changes to pen, brush and clip, also when it throws.
+class TPainterState {
+public:
+    explicit TPainterState(QPainter& painter) : FPainter(painter) { FPainter.save(); }
+    ~TPainterState() { FPainter.restore(); }
+    TPainterState(const TPainterState&) = delete;
+    TPainterState& operator=(const TPainterState&) = delete;
+
+private:
+    QPainter& FPainter;
+};
+
+// The dotted focus rectangle, drawn by inverting what lies under it so it shows on any tile.
+void DrawFocusRect(QPainter& painter, const QRect& rect)
+{
+    TPainterState state(painter);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Difference);
+    for (int x = rect.left(); x <= rect.right(); x += 2) {
+        painter.fillRect(x, rect.top(), 1, 1, Qt::white);
+        painter.fillRect(x, rect.bottom(), 1, 1, Qt::white);
+    }
+    // Each column starts on the pixel after the corner the rows above already inverted.
+    for (int y = rect.top() + 2; y < rect.bottom(); y += 2) {
+        painter.fillRect(rect.left(), y, 1, 1, Qt::white);
+        painter.fillRect(rect.right(), y, 1, 1, Qt::white);
+    }
+}
+
+} // namespace
+
+TDrawGrid::TDrawGrid(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setBackgroundRole(QPalette::Button);
+    // paintEvent covers every pixel of what it repaints.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    UpdateScrollBars();
+}
+
+int TDrawGrid::LeftCol() const { return horizontalScrollBar()->value(); }
+
+int TDrawGrid::TopRow() const { return verticalScrollBar()->value(); }
+
+void TDrawGrid::SetColCount(int count) { ChangeCount(FColCount, count); }
+
+void TDrawGrid::SetRowCount(int count) { ChangeCount(FRowCount, count); }
+
+// A grid has at least one column and one row, so that a current cell can exist.
+void TDrawGrid::ChangeCount(int& field, int count)
+{
+    count = std::max(count, 1);
+    if (count == field)
+        return;
+    field = count;
+    UpdateScrollBars();
+    viewport()->update();
+    KeepCurrentInGrid();
+}
+
+// The grid's counts are already the new ones while the owner is asked, and Col()/Row() still name the
+// old cell outside them. The same cell on the new last line is proposed twice; if it is refused both
+// times, or a handler throws, the current cell moves there anyway without asking again: a current cell
+// outside the grid could be neither drawn nor left by the keyboard.
+void TDrawGrid::KeepCurrentInGrid()
+{
+    if (FCol < FColCount && FRow < FRowCount)
+        return;
+    const int col = std::min(FCol, FColCount - 1);
+    const int row = std::min(FRow, FRowCount - 1);
+    bool accepted = false;
+    try {
+        accepted = TrySelect(col, row) || TrySelect(col, row);
+    } catch (...) {
+        SetCurrent(col, row);
+        ScrollInView(col, row);
+        throw;
+    }
+    if (!accepted)
+        SetCurrent(col, row);
+    ScrollInView(col, row);
+}
+
+QRect TDrawGrid::CellRect(int col, int row) const
+{
+    if (col < 0 || col >= FColCount || row < 0 || row >= FRowCount)
+        return QRect();
+    return QRect((col - LeftCol()) * (FColWidth + LineWidth), (row - TopRow()) * (FRowHeight + LineWidth),
+                 FColWidth, FRowHeight);
+}
+
+// A line belongs to the cell left of it or above it, as in the classic grid.
+bool TDrawGrid::MouseToCell(const QPoint& point, int& col, int& row) const
+{
+    if (point.x() < 0 || point.y() < 0)
+        return false;
+    const int c = LeftCol() + point.x() / (FColWidth + LineWidth);
+    const int r = TopRow() + point.y() / (FRowHeight + LineWidth);
+    if (c >= FColCount || r >= FRowCount)
+        return false;
+    col = c;
+    row = r;
+    return true;
+}
+
+void TDrawGrid::InvalidateGrid() { viewport()->update(); }
+
+QSize TDrawGrid::sizeHint() const
+{
+    // Up to ten cells each way; more scroll.
+    const int cols = std::min(FColCount, 10);
+    const int rows = std::min(FRowCount, 10);
+    const int frame = 2 * frameWidth();
+    return QSize(cols * (FColWidth + LineWidth) + frame, rows * (FRowHeight + LineWidth) + frame);
+}
+
+bool TDrawGrid::TrySelect(int col, int row)
+{
+    bool canSelect = true;
+    // Col()/Row() still name the old cell while the owner decides; if it throws nothing has moved.
+    if (OnSelectCell)
+        OnSelectCell(col, row, canSelect);
+    if (!canSelect)
+        return false;
+    SetCurrent(col, row);
+    return true;
+}
+
+bool TDrawGrid::MoveTo(int col, int row)
+{
+    col = std::clamp(col, 0, FColCount - 1);
+    row = std::clamp(row, 0, FRowCount - 1);
+    if (col == FCol && row == FRow)
+        return false;
+    if (!TrySelect(col, row))
+        return false;
+    ScrollInView(col, row);
+    return true;
+}
+
+void TDrawGrid::SetCurrent(int col, int row)
+{
+    viewport()->update(CellRect(FCol, FRow));
+    FCol = col;
+    FRow = row;
+    viewport()->update(CellRect(FCol, FRow));
+}
+
+int TDrawGrid::FullVisibleCols() const
+{
+    return std::max(1, (viewport()->width() + LineWidth) / (FColWidth + LineWidth));
+}
+
+int TDrawGrid::FullVisibleRows() const
+{
+    return std::max(1, (viewport()->height() + LineWidth) / (FRowHeight + LineWidth));
+}
+
+// The scroll bars count cells, not pixels: the grid shows whole cells from its left column and top row.
+void TDrawGrid::UpdateScrollBars()
+{
+    const int cols = FullVisibleCols();
+    const int rows = FullVisibleRows();
+    horizontalScrollBar()->setRange(0, std::max(0, FColCount - cols));
+    horizontalScrollBar()->setPageStep(cols);
+    horizontalScrollBar()->setSingleStep(1);
+    verticalScrollBar()->setRange(0, std::max(0, FRowCount - rows));
+    verticalScrollBar()->setPageStep(rows);
+    verticalScrollBar()->setSingleStep(1);
+}
+
+void TDrawGrid::ScrollInView(int col, int row)
+{
+    const int cols = FullVisibleCols();
+    const int rows = FullVisibleRows();
+    if (col < LeftCol())
+        horizontalScrollBar()->setValue(col);
+    else if (col >= LeftCol() + cols)
+        horizontalScrollBar()->setValue(col - cols + 1);
+    if (row < TopRow())
+        verticalScrollBar()->setValue(row);
+    else if (row >= TopRow() + rows)
+        verticalScrollBar()->setValue(row - rows + 1);
+}
+
+void TDrawGrid::Shielded(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (...) {
+        if (OnHandlerError) {
+            OnHandlerError(std::current_exception());
+            return;
+        }
+        try {
+            throw;
+        } catch (const std::exception& error) {
+            qWarning("TDrawGrid: a handler failed: %s", error.what());
+        } catch (...) {
+            qWarning("TDrawGrid: a handler failed");
+        }
+    }
+}
+
+void TDrawGrid::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    const QRect area = event->rect();
+    const QColor face = palette().color(QPalette::Button);
+    painter.fillRect(area, face);
+
+    // Only the cells the repaint touches: the cost follows the viewport, not the row count.
+    const int pitchX = FColWidth + LineWidth;
+    const int pitchY = FRowHeight + LineWidth;
+    const int firstCol = LeftCol() + std::max(0, area.left()) / pitchX;
+    const int lastCol = std::min(FColCount - 1, LeftCol() + std::max(0, area.right()) / pitchX);
+    const int firstRow = TopRow() + std::max(0, area.top()) / pitchY;
+    const int lastRow = std::min(FRowCount - 1, TopRow() + std::max(0, area.bottom()) / pitchY);
+    if (firstCol > lastCol || firstRow > lastRow)
+        return;
+
+    // The line right of and below every cell, as far as the cells go.
+    const QRect first = CellRect(firstCol, firstRow);
+    const QRect last = CellRect(lastCol, lastRow);
+    const int spanX = last.right() + LineWidth - first.left() + 1;
+    const int spanY = last.bottom() + LineWidth - first.top() + 1;
+    for (int col = firstCol; col <= lastCol; ++col)
+        painter.fillRect(CellRect(col, firstRow).right() + 1, first.top(), LineWidth, spanY, LineColor());
+    for (int row = firstRow; row <= lastRow; ++row)
+        painter.fillRect(first.left(), CellRect(firstCol, row).bottom() + 1, spanX, LineWidth, LineColor());
+
+    Shielded([&] {
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int col = firstCol; col <= lastCol; ++col) {
+                const QRect rect = CellRect(col, row);
+                painter.fillRect(rect, face);
+                if (OnDrawCell) {
+                    TPainterState state(painter);
+                    painter.setClipRect(rect, Qt::IntersectClip);
+                    OnDrawCell(col, row, painter, rect);
+                }
+                if (col == FCol && row == FRow && hasFocus())
+                    DrawFocusRect(painter, rect);
+            }
+        }
+    });
+}
+
+void TDrawGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(event);
+        return;
+    }
+    int col = 0;
+    int row = 0;
+    if (!MouseToCell(event->position().toPoint(), col, row)) {
+        FDragCol = FDragRow = -1;
+        return;
+    }
+    // A press asks even for the current cell: the owner may want to act on it.
+    FDragCol = col;
+    FDragRow = row;
+    Shielded([&] { TrySelect(col, row); });
+}
+
+void TDrawGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!(event->buttons() & Qt::LeftButton) || FDragCol < 0)
+        return;
+    const QPoint point = event->position().toPoint();
+    int col = 0;
+    int row = 0;
+    if (!viewport()->rect().contains(point) || !MouseToCell(point, col, row))
+        return;
+    // Asked once per cell the mouse enters, whether or not the last one was accepted.
+    if (col == FDragCol && row == FDragRow)
+        return;
+    FDragCol = col;
+    FDragRow = row;
+    Shielded([&] { TrySelect(col, row); });
+}
+
+void TDrawGrid::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        FDragCol = FDragRow = -1;
+    QAbstractScrollArea::mouseReleaseEvent(event);
+}
+
+void TDrawGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    // Page moves keep one row of the old page in view, as the classic grid does.
+    const int page = std::max(1, FullVisibleRows() - 1);
+    int col = FCol;
+    int row = FRow;
+    int scrollBy = 0;
+    switch (event->key()) {
+    case Qt::Key_Up:
+        if (ctrl) {
+            verticalScrollBar()->setValue(TopRow() - 1);
+            return;
+        }
+        --row;
+        break;
+    case Qt::Key_Down:
+        if (ctrl) {
+            verticalScrollBar()->setValue(TopRow() + 1);
+            return;
+        }
+        ++row;
+        break;
+    case Qt::Key_Left:
+        --col;
+        break;
+    case Qt::Key_Right:
+        ++col;
+        break;
+    case Qt::Key_PageUp:
+        if (ctrl) {
+            row = TopRow();
+        } else {
+            row -= page;
+            scrollBy = -page;
+        }
+        break;
+    case Qt::Key_PageDown:
+        if (ctrl) {
+            row = TopRow() + FullVisibleRows() - 1;
+        } else {
+            row += page;
+            scrollBy = page;
+        }
+        break;
+    case Qt::Key_Home:
+        col = 0;
+        if (ctrl)
+            row = 0;
+        break;
+    case Qt::Key_End:
+        col = FColCount - 1;
+        if (ctrl)
+            row = FRowCount - 1;
+        break;
+    default:
+        event->ignore();
+        return;
+    }
+    event->accept();
+    Shielded([&] {
+        const int top = TopRow();
+        if (MoveTo(col, row) && scrollBy != 0) {
+            // The page turns with the cell, which stays where it was on the screen.
+            verticalScrollBar()->setValue(top + scrollBy);
+            ScrollInView(FCol, FRow);
+        }
+    });
+}
+
+void TDrawGrid::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta == 0) {
+        QAbstractScrollArea::wheelEvent(event);
+        return;
+    }
+    event->accept();
+    // Each notch moves the current cell one row, up for a forward turn; fine-grained wheels add up.
+    FWheelDelta += delta;
+    const int notches = FWheelDelta / WheelNotch;
+    FWheelDelta %= WheelNotch;
+    const int step = notches > 0 ? -1 : 1;
+    Shielded([&] {
+        for (int i = 0; i < std::abs(notches); ++i)
+            MoveTo(FCol, FRow + step);
+    });
+}
+
+void TDrawGrid::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void TDrawGrid::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update(CellRect(FCol, FRow));
+}
+
+void TDrawGrid::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    viewport()->update(CellRect(FCol, FRow));
+}
+
+void TDrawGrid::scrollContentsBy(int, int) { viewport()->update(); }
