@@ -31,6 +31,8 @@ public:
     // "TTerrTiles" or "TItemTiles": also the kind field of an archive.
     virtual std::string ClassName() const = 0;
 
+    // Negative: "Range check error"; more than MaxPixelBytes or no memory: "Out of memory". A refused
+    // count changes nothing.
     virtual void SetCount(std::int32_t count);
     virtual void ReadAttrs(TStream& stream) = 0;
     virtual void WriteAttrs(TStream& stream) = 0;
