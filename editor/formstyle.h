@@ -1,0 +1,12 @@
+#pragma once
+// What the editor's windows and dialogs share in look and placement.
+#include <QFont>
+
+class QWidget;
+
+// "新細明體" at 15 pixels; where that face is missing, an installed Traditional Chinese Ming face,
+// so the Chinese captions keep their look instead of whatever face the toolkit would pick.
+QFont FormFont();
+
+// Puts a top-level window in the middle of its screen.
+void CenterOnScreen(QWidget& window);

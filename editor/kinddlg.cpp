@@ -1,0 +1,58 @@
+#include "kinddlg.h"
+
+#include <QButtonGroup>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "formstyle.h"
+#include "main.h"
+
+TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
+    : QGroupBox(caption, parent), FButtons(new QButtonGroup(this)) {
+    // The items share the space below the caption evenly, as a column.
+    auto* column = new QVBoxLayout(this);
+    for (int i = 0; i < int(items.size()); ++i) {
+        auto* button = new QRadioButton(items[i], this);
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+        column->addWidget(button);
+        FButtons->addButton(button, i);
+    }
+}
+
+int TRadioGroup::ItemIndex() const { return FButtons->checkedId(); }
+
+void TRadioGroup::SetItemIndex(int index) {
+    if (QAbstractButton* button = FButtons->button(index)) button->setChecked(true);
+}
+
+TTileKindDlg::TTileKindDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("TileKindDlg"));
+    setWindowTitle(QString::fromUtf8("請選擇檔案種類..."));
+    setFont(FormFont());
+    setFixedSize(284, 153);
+
+    Button1 = new QPushButton(QString::fromUtf8("確定(&O)"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(64, 122, 100, 24);
+    Button1->setDefault(true);
+    connect(Button1, &QPushButton::clicked, this, [this] { done(mrOk); });
+
+    Button2 = new QPushButton(QString::fromUtf8("取消(&C)"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(173, 122, 100, 24);
+    connect(Button2, &QPushButton::clicked, this, [this] { done(mrCancel); });
+
+    rgpTileKind = new TRadioGroup(QString::fromUtf8("種類"),
+                                  {QString::fromUtf8("Terrain (地形)"), QString::fromUtf8("Objects (物品)")}, this);
+    rgpTileKind->setObjectName(QStringLiteral("rgpTileKind"));
+    rgpTileKind->setGeometry(8, 8, 265, 105);
+    rgpTileKind->SetItemIndex(0);
+}
+
+void TTileKindDlg::reject() { done(mrCancel); }
+
+void TTileKindDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    CenterOnScreen(*this);
+}

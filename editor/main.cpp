@@ -1,0 +1,283 @@
+#include "main.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QStackedWidget>
+#include <algorithm>
+
+#include "about.h"
+#include "drawgrid.h"
+#include "formstyle.h"
+#include "guard.h"
+#include "kinddlg.h"
+#include "picturedlg.h"
+
+namespace {
+constexpr int ClientWidth = 481;
+constexpr int ClientHeight = 359;
+constexpr int MinGridRows = 10;
+
+const char* const ArchiveFilter = "Tile Archives (*.TIA)|*.TIA";
+const char* const PictureFilter = "Bitmaps (*.bmp)|*.bmp";
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, const QRect& place) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->setObjectName(QLatin1String(name));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(place);
+    return label;
+}
+
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, const QRect& place) {
+    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(place);
+    return box;
+}
+
+QAction* MakeItem(QMenu* menu, const char* name, const char* caption) {
+    QAction* item = menu->addAction(QString::fromUtf8(caption));
+    item->setObjectName(QLatin1String(name));
+    return item;
+}
+
+// "Tile Archives (*.TIA)|*.TIA" as the name filters of a file dialog: one per description and pattern
+// pair, the patterns in the parentheses where the dialog looks for them.
+QStringList NameFilters(const QString& filter) {
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = parts[i + 1].split(QLatin1Char(';')).join(QLatin1Char(' '));
+        const QString suffix = QStringLiteral(" (%1)").arg(patterns);
+        result << (parts[i].endsWith(suffix.mid(1)) ? parts[i] : parts[i] + suffix);
+    }
+    return result;
+}
+
+// Our own dialogs, not the desktop's, and names matching their filter in any case of letters, as
+// they do on the platform the archives come from.
+void PrepareFileDialog(QFileDialog& dialog, const char* name) {
+    dialog.setObjectName(QLatin1String(name));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+}
+
+std::string FilePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+}  // namespace
+
+TMainForm::TMainForm(QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("MainForm"));
+    setFont(FormFont());
+    CreateControls();
+    CreateMenu();
+    CreateDialogs();
+    // The client area keeps its size; the window is as large as it and the menu bar.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    move(197, 176);
+    Guard([this] { FormCreate(this); });
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::CreateControls() {
+    auto* client = new QWidget(this);
+    client->setFixedSize(ClientWidth, ClientHeight);
+    setCentralWidget(client);
+
+    Label1 = MakeLabel(client, "Label1", "圖片數目:", {9, 17, 86, 18});
+    lblTileNum = MakeLabel(client, "lblTileNum", "lblTileNum", {104, 19, 121, 15});
+    Label3 = MakeLabel(client, "Label3", "種類:", {9, 51, 86, 19});
+    lblTileKind = MakeLabel(client, "lblTileKind", "", {103, 51, 267, 19});
+    Label2 = MakeLabel(client, "Label2", "圖片預覽:", {9, 94, 104, 19});
+
+    grdPreview = new TDrawGrid(client);
+    grdPreview->setObjectName(QStringLiteral("grdPreview"));
+    grdPreview->setGeometry(103, 94, 362, 121);
+
+    Label4 = MakeLabel(client, "Label4", "圖片屬性:", {9, 231, 104, 19});
+
+    GroupBox1 = new QGroupBox(QString::fromUtf8("資訊及屬性"), client);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    GroupBox1->setGeometry(103, 231, 362, 113);
+    lblTileNo = MakeLabel(GroupBox1, "lblTileNo", "編號:", {9, 26, 258, 18});
+
+    nbkTileAttr = new QStackedWidget(GroupBox1);
+    nbkTileAttr->setObjectName(QStringLiteral("nbkTileAttr"));
+    nbkTileAttr->setGeometry(9, 51, 344, 53);
+
+    auto* terrainPage = new QWidget;
+    terrainPage->setObjectName(QStringLiteral("Terrain"));
+    cbxCanPass = MakeCheckBox(terrainPage, "cbxCanPass", "可以通過", {9, 4, 215, 19});
+    cbxTarget = MakeCheckBox(terrainPage, "cbxTarget", "它是堆放箱子的目的點", {9, 26, 215, 18});
+    nbkTileAttr->addWidget(terrainPage);
+
+    auto* itemPage = new QWidget;
+    itemPage->setObjectName(QStringLiteral("Item"));
+    cbxCanMove = MakeCheckBox(itemPage, "cbxCanMove", "可以推動", {9, 4, 215, 19});
+    cbxSource = MakeCheckBox(itemPage, "cbxSource", "它是用來堆放的箱子", {9, 26, 215, 18});
+    // On the item page the box-to-stack flag comes first when tabbing.
+    setTabOrder(cbxSource, cbxCanMove);
+    nbkTileAttr->addWidget(itemPage);
+}
+
+void TMainForm::CreateMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("mnuMain"));
+
+    F1 = bar->addMenu(QString::fromUtf8("檔案(&F)"));
+    F1->setObjectName(QStringLiteral("F1"));
+    mnuNew = MakeItem(F1, "mnuNew", "開新檔案(&N)");
+    mnuOpen = MakeItem(F1, "mnuOpen", "開啟舊檔(&O)...");
+    F1->addSeparator()->setObjectName(QStringLiteral("N3"));
+    mnuSave = MakeItem(F1, "mnuSave", "儲存(&S)");
+    mnuSave->setProperty("Tag", 0);
+    mnuSaveAs = MakeItem(F1, "mnuSaveAs", "另儲新檔(&A)...");
+    mnuSaveAs->setProperty("Tag", 1);
+    F1->addSeparator()->setObjectName(QStringLiteral("N1"));
+    mnuImport = MakeItem(F1, "mnuImport", "匯入圖檔(&I)...");
+    F1->addSeparator()->setObjectName(QStringLiteral("N2"));
+    mnuExit = MakeItem(F1, "mnuExit", "結束(&X)");
+
+    H1 = bar->addMenu(QString::fromUtf8("說明(&H)"));
+    H1->setObjectName(QStringLiteral("H1"));
+    mnuAbout = MakeItem(H1, "mnuAbout", "關於(&A)");
+
+    const auto handle = [this](QAction* item, void (TMainForm::*handler)(QObject*)) {
+        connect(item, &QAction::triggered, this, [this, item, handler] { Guard([&] { (this->*handler)(item); }); });
+    };
+    handle(mnuNew, &TMainForm::mnuNewClick);
+    handle(mnuOpen, &TMainForm::mnuOpenClick);
+    handle(mnuSave, &TMainForm::mnuSaveClick);
+    handle(mnuSaveAs, &TMainForm::mnuSaveClick);
+    handle(mnuImport, &TMainForm::mnuImportClick);
+    handle(mnuExit, &TMainForm::mnuExitClick);
+    handle(mnuAbout, &TMainForm::mnuAboutClick);
+}
+
+void TMainForm::CreateDialogs() {
+    dlgOpen = new QFileDialog(this);
+    PrepareFileDialog(*dlgOpen, "dlgOpen");
+    dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
+    dlgOpen->setFileMode(QFileDialog::ExistingFile);
+    dlgOpen->setNameFilters(NameFilters(QString::fromUtf8(ArchiveFilter)));
+
+    // Its filter comes from dlgOpen each time it is used.
+    dlgSave = new QFileDialog(this);
+    PrepareFileDialog(*dlgSave, "dlgSave");
+    dlgSave->setAcceptMode(QFileDialog::AcceptSave);
+    dlgSave->setFileMode(QFileDialog::AnyFile);
+    dlgSave->setDefaultSuffix(QStringLiteral("TIA"));
+
+    dlgOpenPicture = new TOpenPictureDialog(this);
+    PrepareFileDialog(*dlgOpenPicture, "dlgOpenPicture");
+    dlgOpenPicture->setNameFilters(NameFilters(QString::fromUtf8(PictureFilter)));
+}
+
+int TMainForm::ExecuteModal(QDialog& dialog) { return dialog.exec(); }
+
+bool TMainForm::ExecuteFileDialog(QFileDialog& dialog, QString& path) {
+    if (ExecuteModal(dialog) != QDialog::Accepted) return false;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return false;
+    path = files.first();
+    return true;
+}
+
+bool TMainForm::IsTerrain() const { return dynamic_cast<const TTerrTiles*>(FTiles.get()) != nullptr; }
+
+void TMainForm::FormCreate(QObject*) {
+    NewTiles<TTerrTiles>();
+    grdPreview->SetColCount(FTiles->ColCount());
+    UpdateView();
+}
+
+void TMainForm::UpdateView() {
+    const QString name = FFileName.isEmpty() ? QStringLiteral("Untitled") : FFileName;
+    setWindowTitle(QStringLiteral("%1 - %2").arg(QGuiApplication::applicationDisplayName(), name));
+    const bool terrain = IsTerrain();
+    nbkTileAttr->setCurrentIndex(terrain ? 0 : 1);
+    lblTileNum->setText(QString::number(FTiles->Count()));
+    lblTileKind->setText(QString::fromUtf8(TileKindNames[terrain ? 0 : 1]));
+    const bool hasTiles = FTiles->Count() != 0;
+    mnuSave->setEnabled(hasTiles);
+    mnuSaveAs->setEnabled(hasTiles);
+    grdPreview->SetRowCount(std::max(MinGridRows, FTiles->RowCount()));
+    grdPreview->InvalidateGrid();
+}
+
+void TMainForm::mnuNewClick(QObject*) {
+    TTileKindDlg dialog(this);
+    if (ExecuteModal(dialog) != mrOk) return;
+    if (dialog.rgpTileKind->ItemIndex() != 0)
+        NewTiles<TItemTiles>();
+    else
+        NewTiles<TTerrTiles>();
+    UpdateView();
+}
+
+// A failed load leaves an empty set of that kind, never a half-loaded one that Save could write over
+// the archive opened before.
+template <class TileClass>
+void TMainForm::OpenAs(const QString& path) {
+    NewTiles<TileClass>();
+    try {
+        FTiles->LoadFromFile(FilePath(path));
+    } catch (...) {
+        NewTiles<TileClass>();
+        throw;
+    }
+    FFileName = path;
+}
+
+void TMainForm::mnuOpenClick(QObject*) {
+    QString path;
+    if (!ExecuteFileDialog(*dlgOpen, path)) return;
+    try {
+        try {
+            OpenAs<TTerrTiles>(path);
+        } catch (...) {
+            // Not a terrain archive: it may be an item archive. Only the item attempt's failure is shown.
+            OpenAs<TItemTiles>(path);
+        }
+    } catch (...) {
+        UpdateView();
+        throw;
+    }
+    UpdateView();
+}
+
+void TMainForm::mnuSaveClick(QObject* Sender) {
+    if (Sender->property("Tag").toInt() == 1 || FFileName.isEmpty()) {
+        dlgSave->setNameFilters(dlgOpen->nameFilters());
+        QString path;
+        if (!ExecuteFileDialog(*dlgSave, path)) return;
+        FFileName = path;
+    }
+    FTiles->SaveToFile(FilePath(FFileName));
+    UpdateView();
+}
+
+void TMainForm::mnuImportClick(QObject*) {
+    QString path;
+    if (!ExecuteFileDialog(*dlgOpenPicture, path)) return;
+    FTiles->ImportBitmap(FilePath(path));
+    UpdateView();
+}
+
+void TMainForm::mnuExitClick(QObject*) { close(); }
+
+void TMainForm::mnuAboutClick(QObject*) {
+    TAboutBox box(this);
+    ExecuteModal(box);
+}

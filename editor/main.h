@@ -1,0 +1,106 @@
+#pragma once
+// The editor's main window: it owns the current tile set and the path of its archive, and carries out
+// the menu commands on them.
+#include <QMainWindow>
+#include <QString>
+#include <memory>
+#include <type_traits>
+
+#include "tiles.h"
+
+class QAction;
+class QCheckBox;
+class QDialog;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QStackedWidget;
+class TDrawGrid;
+class TOpenPictureDialog;
+
+// The application title: first half of the window caption and the caption of the error box.
+inline constexpr const char* ApplicationTitle = "Korrabin圖庫編輯工具";
+
+// Modal results of the editor's dialogs.
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+
+// Index 0 for a terrain set, 1 for an item set.
+inline constexpr const char* TileKindNames[2] = {"Terrain", "Items"};
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // The form's controls.
+    QLabel* Label1 = nullptr;
+    QLabel* lblTileNum = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* lblTileKind = nullptr;
+    QLabel* Label2 = nullptr;
+    TDrawGrid* grdPreview = nullptr;
+    QLabel* Label4 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLabel* lblTileNo = nullptr;
+    QStackedWidget* nbkTileAttr = nullptr;
+    QCheckBox* cbxCanPass = nullptr;
+    QCheckBox* cbxTarget = nullptr;
+    QCheckBox* cbxCanMove = nullptr;
+    QCheckBox* cbxSource = nullptr;
+
+    QMenu* F1 = nullptr;
+    QAction* mnuNew = nullptr;
+    QAction* mnuOpen = nullptr;
+    QAction* mnuSave = nullptr;
+    QAction* mnuSaveAs = nullptr;
+    QAction* mnuImport = nullptr;
+    QAction* mnuExit = nullptr;
+    QMenu* H1 = nullptr;
+    QAction* mnuAbout = nullptr;
+
+    // Kept for the window's lifetime, so each offers the name from its own last use.
+    QFileDialog* dlgOpen = nullptr;
+    QFileDialog* dlgSave = nullptr;
+    TOpenPictureDialog* dlgOpenPicture = nullptr;
+
+    void FormCreate(QObject* Sender);
+    // Replaces the current set by a new, empty one of TileClass; the caller refreshes.
+    template <class TileClass>
+    void NewTiles() {
+        static_assert(std::is_base_of_v<TAttrTiles, TileClass>);
+        FTiles = std::make_unique<TileClass>();
+    }
+    void UpdateView();
+
+    void mnuNewClick(QObject* Sender);
+    void mnuOpenClick(QObject* Sender);
+    // Save (Tag 0) and Save As (Tag 1).
+    void mnuSaveClick(QObject* Sender);
+    void mnuImportClick(QObject* Sender);
+    void mnuExitClick(QObject* Sender);
+    void mnuAboutClick(QObject* Sender);
+
+    const TAttrTiles& Tiles() const { return *FTiles; }
+    const QString& FileName() const { return FFileName; }
+
+protected:
+    // Shows a dialog modally and returns its modal result. The one place where the window waits for
+    // the user, so a test can answer here instead.
+    virtual int ExecuteModal(QDialog& dialog);
+
+private:
+    void CreateControls();
+    void CreateMenu();
+    void CreateDialogs();
+    // Runs a file dialog; true with the chosen path when it was confirmed.
+    bool ExecuteFileDialog(QFileDialog& dialog, QString& path);
+    template <class TileClass>
+    void OpenAs(const QString& path);
+    bool IsTerrain() const;
+
+    std::unique_ptr<TAttrTiles> FTiles;
+    QString FFileName;
+};
