@@ -1,0 +1,585 @@
+// The draw grid as its owner sees it: which cells it asks about, in which order, with which cell current
+// meanwhile, and which cells it draws where.
+#include "drawgrid.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTest>
+#include <QWheelEvent>
+#include <cctype>
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// One select request: the proposed cell and the cell that was current while the owner was asked.
+struct TRequest {
+    int Col;
+    int Row;
+    int OldCol;
+    int OldRow;
+    bool operator==(const TRequest&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TRequest& r)
+{
+    return out << "{" << r.Col << "," << r.Row << " asked at " << r.OldCol << "," << r.OldRow << "}";
+}
+
+using TLog = std::vector<TRequest>;
+using TCell = std::pair<int, int>;
+
+// The grid inside a window the size the editor gives it, next to a box that can take the focus away.
+class DrawGridTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        window.resize(400, 200);
+        grid = new TDrawGrid(&window);
+        grid->setGeometry(8, 8, 362, 121);
+        other = new QLineEdit(&window);
+        other->setGeometry(8, 150, 100, 20);
+        grid->SetColCount(10);
+        grid->SetRowCount(10);
+        grid->OnSelectCell = [this](int col, int row, bool& canSelect) {
+            log.push_back({col, row, grid->Col(), grid->Row()});
+            if (!answers.empty()) {
+                canSelect = answers.front();
+                answers.pop_front();
+            } else {
+                canSelect = !refused.contains({col, row});
+            }
+        };
+        grid->OnHandlerError = [this](std::exception_ptr error) {
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                errors.push_back(e.what());
+            }
+        };
+    }
+
+    void Show()
+    {
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    void Focus(QWidget* widget)
+    {
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        widget->setFocus();
+        ASSERT_TRUE(widget->hasFocus());
+    }
+
+    QWidget* View() const { return grid->viewport(); }
+    QPoint Center(int col, int row) const { return grid->CellRect(col, row).center(); }
+    TCell Current() const { return {grid->Col(), grid->Row()}; }
+
+    void Click(int col, int row, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(View(), button, Qt::NoModifier, Center(col, row));
+    }
+
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(grid, static_cast<Qt::Key>(key), modifiers);
+    }
+
+    void Wheel(int delta)
+    {
+        const QPoint at = Center(0, 0);
+        QWheelEvent event(at, View()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(View(), &event);
+    }
+
+    // Walks to a cell with the keyboard, every step accepted, and forgets the requests on the way.
+    void GoTo(int col, int row)
+    {
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        for (int r = 0; r < row; ++r)
+            Key(Qt::Key_Down);
+        for (int c = 0; c < col; ++c)
+            Key(Qt::Key_Right);
+        ASSERT_EQ(Current(), TCell(col, row));
+        log.clear();
+    }
+
+    // Rows wholly inside the viewport from the top row on.
+    int FullRows() const
+    {
+        int rows = 0;
+        while (View()->rect().contains(grid->CellRect(grid->LeftCol(), grid->TopRow() + rows)))
+            ++rows;
+        return rows;
+    }
+
+    bool CurrentInView() const { return View()->rect().contains(grid->CellRect(grid->Col(), grid->Row())); }
+
+    QWidget window;
+    TDrawGrid* grid = nullptr;
+    QLineEdit* other = nullptr;
+    TLog log;
+    std::deque<bool> answers;        // answers given in turn, before the refused set is used
+    std::set<TCell> refused;
+    std::vector<std::string> errors; // what the handlers let out
+};
+
+TEST_F(DrawGridTest, StartsAtTheFirstCellWithoutAsking)
+{
+    Show();
+    Focus(grid);
+    EXPECT_EQ(Current(), TCell(0, 0));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(grid->ColCount(), 10);
+    EXPECT_EQ(grid->RowCount(), 10);
+}
+
+TEST_F(DrawGridTest, MousePresses)
+{
+    struct TCase {
+        const char* Name;
+        TCell Target;
+        Qt::MouseButton Button;
+        bool Refuse;
+        TLog Expected;
+        TCell After;
+    };
+    const TCase cases[] = {
+        {"click on another cell", {2, 1}, Qt::LeftButton, false, {{2, 1, 0, 0}}, {2, 1}},
+        {"click on the current cell", {0, 0}, Qt::LeftButton, false, {{0, 0, 0, 0}}, {0, 0}},
+        {"refused click keeps the cell", {3, 2}, Qt::LeftButton, true, {{3, 2, 0, 0}}, {0, 0}},
+        {"refused click on the current cell", {0, 0}, Qt::LeftButton, true, {{0, 0, 0, 0}}, {0, 0}},
+        {"right button asks nothing", {2, 1}, Qt::RightButton, false, {}, {0, 0}},
+    };
+    Show();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        GoTo(0, 0);
+        refused.clear();
+        if (c.Refuse)
+            refused.insert(c.Target);
+        Click(c.Target.first, c.Target.second, c.Button);
+        EXPECT_EQ(log, c.Expected);
+        EXPECT_EQ(Current(), c.After);
+    }
+}
+
+TEST_F(DrawGridTest, PressBeyondTheLastCellAsksNothing)
+{
+    grid->SetColCount(3);
+    grid->SetRowCount(2);
+    Show();
+    const QRect last = grid->CellRect(2, 1);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(last.right() + 5, 5));
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(5, last.bottom() + 5));
+    EXPECT_TRUE(log.empty());
+    // A press on the line right of a cell belongs to that cell.
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(last.right() + 1, last.top()));
+    EXPECT_EQ(log, (TLog{{2, 1, 0, 0}}));
+}
+
+TEST_F(DrawGridTest, DragAsksOncePerNewCell)
+{
+    Show();
+    refused = {{2, 0}};
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, Center(0, 0));
+    const QRect first = grid->CellRect(0, 0);
+    QTest::mouseMove(View(), first.topLeft() + QPoint(3, 3)); // same cell
+    QTest::mouseMove(View(), Center(1, 0));
+    QTest::mouseMove(View(), Center(1, 0) + QPoint(4, 4)); // same cell
+    QTest::mouseMove(View(), Center(2, 0));                // refused
+    QTest::mouseMove(View(), Center(2, 0) + QPoint(1, 1)); // still the refused cell: not asked again
+    QTest::mouseMove(View(), Center(2, 1));
+    QTest::mouseMove(View(), Center(1, 0)); // back to a cell passed before: new again
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, Center(1, 0));
+    QTest::mouseMove(View(), Center(3, 1)); // the button is up
+    const TLog expected = {
+        {0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 1, 0}, {2, 1, 1, 0}, {1, 0, 2, 1},
+    };
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(Current(), TCell(1, 0));
+}
+
+TEST_F(DrawGridTest, DragStartedOffTheCellsAsksNothing)
+{
+    grid->SetColCount(3);
+    Show();
+    const QPoint outside(grid->CellRect(2, 0).right() + 10, 5);
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, outside);
+    QTest::mouseMove(View(), Center(1, 0));
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, Center(1, 0));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(DrawGridTest, KeyboardMoves)
+{
+    struct TCase {
+        const char* Name;
+        TCell Start;
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        bool Refuse;
+        std::optional<TCell> Asked;
+        TCell After;
+    };
+    const TCase cases[] = {
+        {"right", {3, 1}, Qt::Key_Right, Qt::NoModifier, false, TCell{4, 1}, {4, 1}},
+        {"left", {3, 1}, Qt::Key_Left, Qt::NoModifier, false, TCell{2, 1}, {2, 1}},
+        {"down", {3, 1}, Qt::Key_Down, Qt::NoModifier, false, TCell{3, 2}, {3, 2}},
+        {"up", {3, 1}, Qt::Key_Up, Qt::NoModifier, false, TCell{3, 0}, {3, 0}},
+        {"shift moves like the plain key", {3, 1}, Qt::Key_Down, Qt::ShiftModifier, false, TCell{3, 2}, {3, 2}},
+        {"refused down stays", {3, 1}, Qt::Key_Down, Qt::NoModifier, true, TCell{3, 2}, {3, 1}},
+        {"right at the last column", {9, 1}, Qt::Key_Right, Qt::NoModifier, false, std::nullopt, {9, 1}},
+        {"left at the first column", {0, 1}, Qt::Key_Left, Qt::NoModifier, false, std::nullopt, {0, 1}},
+        {"up at the first row", {3, 0}, Qt::Key_Up, Qt::NoModifier, false, std::nullopt, {3, 0}},
+        {"down at the last row", {3, 9}, Qt::Key_Down, Qt::NoModifier, false, std::nullopt, {3, 9}},
+        {"home", {3, 1}, Qt::Key_Home, Qt::NoModifier, false, TCell{0, 1}, {0, 1}},
+        {"home at the first column", {0, 1}, Qt::Key_Home, Qt::NoModifier, false, std::nullopt, {0, 1}},
+        {"end", {3, 1}, Qt::Key_End, Qt::NoModifier, false, TCell{9, 1}, {9, 1}},
+        {"ctrl+home", {3, 4}, Qt::Key_Home, Qt::ControlModifier, false, TCell{0, 0}, {0, 0}},
+        {"ctrl+end", {3, 1}, Qt::Key_End, Qt::ControlModifier, false, TCell{9, 9}, {9, 9}},
+        {"refused ctrl+end stays", {3, 1}, Qt::Key_End, Qt::ControlModifier, true, TCell{9, 9}, {3, 1}},
+        {"page up stops at the first row", {3, 1}, Qt::Key_PageUp, Qt::NoModifier, false, TCell{3, 0}, {3, 0}},
+        {"page down stops at the last row", {3, 8}, Qt::Key_PageDown, Qt::NoModifier, false, TCell{3, 9}, {3, 9}},
+        {"a letter is no move", {3, 1}, Qt::Key_A, Qt::NoModifier, false, std::nullopt, {3, 1}},
+    };
+    Show();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        refused.clear();
+        GoTo(c.Start.first, c.Start.second);
+        if (c.Refuse && c.Asked)
+            refused.insert(*c.Asked);
+        Key(c.Key, c.Modifiers);
+        TLog expected;
+        if (c.Asked)
+            expected.push_back({c.Asked->first, c.Asked->second, c.Start.first, c.Start.second});
+        EXPECT_EQ(log, expected);
+        EXPECT_EQ(Current(), c.After);
+    }
+}
+
+// On a long sheet the keyboard pages and jumps, and the current cell stays in view.
+TEST_F(DrawGridTest, KeyboardKeepsTheCurrentCellInView)
+{
+    grid->SetRowCount(10000);
+    Show();
+    const int rows = FullRows();
+    ASSERT_GE(rows, 2); // the grid has room for a page move of at least one row
+    const int page = rows - 1;
+
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(log, (TLog{{0, page, 0, 0}}));
+    EXPECT_TRUE(CurrentInView());
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(Current(), TCell(0, 2 * page));
+    EXPECT_TRUE(CurrentInView());
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(Current(), TCell(0, page));
+    EXPECT_TRUE(CurrentInView());
+
+    log.clear();
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(log, (TLog{{9, 9999, 0, page}}));
+    EXPECT_TRUE(CurrentInView());
+    Key(Qt::Key_Up);
+    EXPECT_EQ(Current(), TCell(9, 9998));
+    EXPECT_TRUE(CurrentInView());
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(Current(), TCell(0, 0));
+    EXPECT_EQ(grid->TopRow(), 0);
+    EXPECT_EQ(grid->LeftCol(), 0);
+
+    // A refused jump does not scroll either.
+    refused = {{9, 9999}};
+    Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(Current(), TCell(0, 0));
+    EXPECT_EQ(grid->TopRow(), 0);
+}
+
+struct TWheelCase {
+    const char* Name;
+    TCell Start;
+    std::vector<int> Deltas;
+    std::set<TCell> Refused;
+    TLog Expected;
+    TCell After;
+};
+
+void PrintTo(const TWheelCase& c, std::ostream* out) { *out << c.Name; }
+
+// A fresh grid per case: the wheel keeps the part of a notch it has not used yet.
+class WheelTest : public DrawGridTest, public ::testing::WithParamInterface<TWheelCase> {};
+
+TEST_P(WheelTest, StepsMoveOneRow)
+{
+    const TWheelCase& c = GetParam();
+    Show();
+    GoTo(c.Start.first, c.Start.second);
+    refused = c.Refused;
+    for (int delta : c.Deltas)
+        Wheel(delta);
+    EXPECT_EQ(log, c.Expected);
+    EXPECT_EQ(Current(), c.After);
+    EXPECT_TRUE(CurrentInView());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WheelTest,
+    ::testing::Values(
+        TWheelCase{"turn back moves down", {2, 3}, {-120}, {}, {{2, 4, 2, 3}}, {2, 4}},
+        TWheelCase{"turn forward moves up", {2, 3}, {120}, {}, {{2, 2, 2, 3}}, {2, 2}},
+        TWheelCase{"two notches in one event ask twice", {2, 3}, {-240}, {}, {{2, 4, 2, 3}, {2, 5, 2, 4}}, {2, 5}},
+        TWheelCase{"half notches add up", {2, 3}, {-60, -60}, {}, {{2, 4, 2, 3}}, {2, 4}},
+        TWheelCase{"a half notch alone is no step", {2, 3}, {-60}, {}, {}, {2, 3}},
+        TWheelCase{"refused step stays", {2, 3}, {-120}, {{2, 4}}, {{2, 4, 2, 3}}, {2, 3}},
+        TWheelCase{"refused steps each ask", {2, 3}, {-240}, {{2, 4}}, {{2, 4, 2, 3}, {2, 4, 2, 3}}, {2, 3}},
+        TWheelCase{"forward on the first row", {2, 0}, {120}, {}, {}, {2, 0}},
+        TWheelCase{"back on the last row", {2, 9}, {-120}, {}, {}, {2, 9}},
+        TWheelCase{"down past the page scrolls", {2, 0}, {-120, -120, -120, -120, -120}, {},
+                   {{2, 1, 2, 0}, {2, 2, 2, 1}, {2, 3, 2, 2}, {2, 4, 2, 3}, {2, 5, 2, 4}}, {2, 5}}),
+    [](const ::testing::TestParamInfo<TWheelCase>& info) {
+        std::string name = info.param.Name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    });
+
+TEST_F(DrawGridTest, ShrinkingBelowTheCurrentCell)
+{
+    struct TCase {
+        const char* Name;
+        std::deque<bool> Answers;
+        int Asked; // times the new last row is proposed
+    };
+    const TCase cases[] = {
+        {"accepted", {true}, 1},
+        {"refused once, then accepted", {false, true}, 2},
+        // Refused twice, the cell moves into the grid without a third request.
+        {"refused twice", {false, false}, 2},
+    };
+    Show();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        grid->SetRowCount(20);
+        GoTo(3, 15);
+        answers = c.Answers;
+        grid->SetRowCount(10);
+        EXPECT_EQ(log, TLog(c.Asked, TRequest{3, 9, 3, 15}));
+        EXPECT_EQ(Current(), TCell(3, 9));
+        EXPECT_TRUE(answers.empty());
+        EXPECT_TRUE(CurrentInView());
+    }
+}
+
+TEST_F(DrawGridTest, RowCountChangesThatKeepTheCellAskNothing)
+{
+    Show();
+    GoTo(3, 5);
+    grid->SetRowCount(10000);
+    grid->SetRowCount(6);  // the current row is the new last one
+    grid->SetRowCount(10); // grows again
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(Current(), TCell(3, 5));
+}
+
+TEST_F(DrawGridTest, ShrinkingBesideTheCurrentCell)
+{
+    Show();
+    GoTo(8, 2);
+    refused = {{4, 2}};
+    grid->SetColCount(5);
+    EXPECT_EQ(log, TLog(2, TRequest{4, 2, 8, 2}));
+    EXPECT_EQ(Current(), TCell(4, 2));
+}
+
+TEST_F(DrawGridTest, ThrowingSelectHandlerCountsAsRefused)
+{
+    Show();
+    GoTo(1, 1);
+    const auto select = grid->OnSelectCell;
+    grid->OnSelectCell = [](int, int, bool&) { throw std::runtime_error("no tile here"); };
+    Click(4, 2);
+    Key(Qt::Key_Down);
+    Wheel(-120);
+    EXPECT_EQ(Current(), TCell(1, 1));
+    EXPECT_EQ(errors, (std::vector<std::string>(3, "no tile here")));
+
+    // Called directly, the shrink lets the exception out to its caller, with the cell inside the grid.
+    grid->OnSelectCell = select;
+    grid->SetRowCount(20);
+    GoTo(9, 19);
+    grid->OnSelectCell = [](int, int, bool&) { throw std::runtime_error("no tile here"); };
+    EXPECT_THROW(grid->SetRowCount(10), std::runtime_error);
+    EXPECT_EQ(Current(), TCell(9, 9));
+
+    // The grid goes on working afterwards.
+    grid->OnSelectCell = select;
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Click(1, 1);
+    EXPECT_EQ(Current(), TCell(1, 1));
+}
+
+// Fills every cell with a colour of its own, and records what is drawn where.
+class DrawnGridTest : public DrawGridTest {
+protected:
+    static QColor CellColor(int col, int row) { return QColor(20 + col * 20, 20 + (row % 10) * 20, 77); }
+
+    void SetUp() override
+    {
+        DrawGridTest::SetUp();
+        grid->OnDrawCell = [this](int col, int row, QPainter& canvas, const QRect& rect) {
+            drawn.insert({col, row});
+            if (rect != grid->CellRect(col, row))
+                wrongRects.push_back({col, row});
+            canvas.fillRect(rect, CellColor(col, row));
+        };
+    }
+
+    // Cells that a repaint of the whole viewport must draw: those it shows at least in part.
+    std::set<TCell> VisibleCells() const
+    {
+        std::set<TCell> cells;
+        for (int row = 0; row < grid->RowCount(); ++row)
+            for (int col = 0; col < grid->ColCount(); ++col)
+                if (grid->CellRect(col, row).intersects(View()->rect()))
+                    cells.insert({col, row});
+        return cells;
+    }
+
+    QImage Grab()
+    {
+        drawn.clear();
+        return View()->grab().toImage();
+    }
+
+    std::set<TCell> drawn;
+    std::vector<TCell> wrongRects;
+};
+
+TEST_F(DrawnGridTest, RepaintDrawsOnlyTheVisibleCells)
+{
+    grid->SetRowCount(10000);
+    Show();
+    Grab();
+    const std::set<TCell> top = VisibleCells();
+    EXPECT_EQ(drawn, top);
+    // The viewport holds a few rows; a repaint is bounded by them, not by the sheet.
+    EXPECT_LE(drawn.size(), 10u * 6u);
+
+    Key(Qt::Key_End, Qt::ControlModifier);
+    Grab();
+    EXPECT_EQ(drawn, VisibleCells());
+    EXPECT_TRUE(drawn.contains({9, 9999}));
+    EXPECT_FALSE(drawn.contains({0, 0}));
+    EXPECT_LE(drawn.size(), top.size());
+    EXPECT_TRUE(wrongRects.empty());
+}
+
+TEST_F(DrawnGridTest, CellsSitOnAPitchOfThirtyThree)
+{
+    Show();
+    EXPECT_EQ(grid->DefaultColWidth(), 32);
+    EXPECT_EQ(grid->DefaultRowHeight(), 32);
+    EXPECT_EQ(grid->CellRect(0, 0), QRect(0, 0, 32, 32));
+    EXPECT_EQ(grid->CellRect(2, 1), QRect(66, 33, 32, 32));
+    EXPECT_TRUE(grid->CellRect(10, 0).isEmpty());
+    EXPECT_TRUE(grid->CellRect(0, 10).isEmpty());
+    EXPECT_TRUE(grid->CellRect(-1, 0).isEmpty());
+
+    // Along the first row and down the first column: cell pixels in the cell's colour, and one line
+    // pixel of one colour, not a cell's, after every cell.
+    const QImage image = Grab();
+    const QRgb line = image.pixel(32, 5);
+    const int width = std::min(image.width(), 10 * 33);
+    const int height = std::min(image.height(), 10 * 33);
+    for (int x = 0; x < width; ++x) {
+        SCOPED_TRACE(x);
+        if (x % 33 == 32)
+            EXPECT_EQ(image.pixel(x, 5), line);
+        else
+            EXPECT_EQ(image.pixel(x, 5), CellColor(x / 33, 0).rgb());
+    }
+    for (int y = 0; y < height; ++y) {
+        SCOPED_TRACE(y);
+        if (y % 33 == 32)
+            EXPECT_EQ(image.pixel(5, y), line);
+        else
+            EXPECT_EQ(image.pixel(5, y), CellColor(0, y / 33).rgb());
+    }
+
+    // Scrolled, the same cells move by whole pitches.
+    grid->SetRowCount(100);
+    GoTo(0, 50);
+    const int top = grid->TopRow();
+    ASSERT_GT(top, 0);
+    EXPECT_EQ(grid->CellRect(1, top), QRect(33, 0, 32, 32));
+    EXPECT_EQ(Grab().pixel(40, 5), CellColor(1, top).rgb());
+}
+
+TEST_F(DrawnGridTest, BackgroundIsPaintedBeforeTheCell)
+{
+    grid->OnDrawCell = [](int, int, QPainter& canvas, const QRect& rect) {
+        canvas.fillRect(rect.x(), rect.y(), 16, 32, Qt::red);
+    };
+    Show();
+    const QImage image = Grab();
+    const QRect cell = grid->CellRect(1, 1);
+    EXPECT_EQ(image.pixel(cell.left(), cell.top()), QColor(Qt::red).rgb());
+    EXPECT_EQ(image.pixel(cell.right(), cell.bottom()), grid->palette().color(QPalette::Button).rgb());
+}
+
+TEST_F(DrawnGridTest, FocusRectangleOnlyWithFocus)
+{
+    Show();
+    GoTo(2, 1);
+    Focus(other);
+    const QImage without = Grab();
+    Focus(grid);
+    const QImage with = Grab();
+
+    // The mark lies on the border of the current cell and nowhere else.
+    const QRect cell = grid->CellRect(2, 1);
+    int changed = 0;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            if (with.pixel(x, y) == without.pixel(x, y))
+                continue;
+            ++changed;
+            const bool onBorder = cell.contains(x, y) && !cell.adjusted(1, 1, -1, -1).contains(x, y);
+            EXPECT_TRUE(onBorder) << x << "," << y;
+        }
+    }
+    EXPECT_GT(changed, 16);
+
+    // The mark follows the current cell.
+    Key(Qt::Key_Right);
+    const QImage moved = Grab();
+    EXPECT_EQ(moved.pixel(cell.left(), cell.top()), CellColor(2, 1).rgb());
+    const QRect next = grid->CellRect(3, 1);
+    EXPECT_NE(moved.pixel(next.left(), next.top()), CellColor(3, 1).rgb());
+}
+
+TEST_F(DrawnGridTest, ThrowingDrawHandlerIsReported)
+{
+    grid->OnDrawCell = [](int, int, QPainter&, const QRect&) { throw std::runtime_error("sheet gone"); };
+    Show();
+    Grab();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), "sheet gone");
+}
+
+} // namespace
