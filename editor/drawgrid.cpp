@@ -212,24 +212,37 @@ void TDrawGrid::Shielded(const std::function<void()>& work)
     try {
         work();
     } catch (...) {
-        if (OnHandlerError) {
-            OnHandlerError(std::current_exception());
-            return;
-        }
-        try {
-            throw;
-        } catch (const std::exception& error) {
-            qWarning("TDrawGrid: a handler failed: %s", error.what());
-        } catch (...) {
-            qWarning("TDrawGrid: a handler failed");
-        }
+        ReportError(std::current_exception());
+    }
+}
+
+void TDrawGrid::ReportError(std::exception_ptr error)
+{
+    if (OnHandlerError) {
+        OnHandlerError(error);
+        return;
+    }
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        qWarning("TDrawGrid: a handler failed: %s", e.what());
+    } catch (...) {
+        qWarning("TDrawGrid: a handler failed");
     }
 }
 
 void TDrawGrid::paintEvent(QPaintEvent* event)
 {
+    std::exception_ptr error;
+    PaintCells(event->rect(), error);
+    // Reported once the painter is gone: an error box run from inside a paint event would paint again.
+    if (error)
+        QMetaObject::invokeMethod(this, [this, error] { ReportError(error); }, Qt::QueuedConnection);
+}
+
+void TDrawGrid::PaintCells(const QRect& area, std::exception_ptr& error)
+{
     QPainter painter(viewport());
-    const QRect area = event->rect();
     const QColor face = palette().color(QPalette::Button);
     painter.fillRect(area, face);
 
@@ -253,7 +266,7 @@ void TDrawGrid::paintEvent(QPaintEvent* event)
     for (int row = firstRow; row <= lastRow; ++row)
         painter.fillRect(first.left(), CellRect(firstCol, row).bottom() + 1, spanX, LineWidth, LineColor());
 
-    Shielded([&] {
+    try {
         for (int row = firstRow; row <= lastRow; ++row) {
             for (int col = firstCol; col <= lastCol; ++col) {
                 const QRect rect = CellRect(col, row);
@@ -267,7 +280,9 @@ void TDrawGrid::paintEvent(QPaintEvent* event)
                     DrawFocusRect(painter, rect);
             }
         }
-    });
+    } catch (...) {
+        error = std::current_exception();
+    }
 }
 
 void TDrawGrid::mousePressEvent(QMouseEvent* event)

@@ -47,7 +47,7 @@ public:
     std::function<void(int col, int row, bool& canSelect)> OnSelectCell;
     // Receives an exception that one of the handlers above let out while the grid was handling a mouse,
     // key, wheel or paint event (it must not travel on into Qt). Without it the grid logs a warning.
-    // The request that raised counts as refused.
+    // The request that raised counts as refused; a failed paint is reported after the paint event.
     std::function<void(std::exception_ptr error)> OnHandlerError;
 
     QSize sizeHint() const override;
@@ -78,8 +78,11 @@ private:
     // Rows (or columns) wholly visible in the viewport, at least one.
     int FullVisibleCols() const;
     int FullVisibleRows() const;
+    // Draws the lines and the cells that area touches; an exception of OnDrawCell ends the drawing.
+    void PaintCells(const QRect& area, std::exception_ptr& error);
     // Runs an event's work, keeping exceptions of the handlers away from Qt.
     void Shielded(const std::function<void()>& work);
+    void ReportError(std::exception_ptr error);
 
     int FColCount = 5;
     int FRowCount = 5;

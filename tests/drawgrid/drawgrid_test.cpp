@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <cctype>
@@ -310,6 +311,23 @@ TEST_F(DrawGridTest, KeyboardKeepsTheCurrentCellInView)
     EXPECT_EQ(grid->TopRow(), 0);
 }
 
+TEST_F(DrawGridTest, ScrollsSidewaysWhenTheColumnsOverflow)
+{
+    Show();
+    EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()); // ten columns fit
+
+    grid->SetColCount(30);
+    QCoreApplication::processEvents(); // the scroll bars show up on a queued layout
+    EXPECT_TRUE(grid->horizontalScrollBar()->isVisible());
+    Key(Qt::Key_End);
+    EXPECT_EQ(Current(), TCell(29, 0));
+    EXPECT_GT(grid->LeftCol(), 0);
+    EXPECT_TRUE(CurrentInView());
+    Key(Qt::Key_Home);
+    EXPECT_EQ(grid->LeftCol(), 0);
+}
+
 struct TWheelCase {
     const char* Name;
     TCell Start;
@@ -577,9 +595,12 @@ TEST_F(DrawnGridTest, ThrowingDrawHandlerIsReported)
 {
     grid->OnDrawCell = [](int, int, QPainter&, const QRect&) { throw std::runtime_error("sheet gone"); };
     Show();
+    QCoreApplication::processEvents();
+    errors.clear();
     Grab();
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.front(), "sheet gone");
+    EXPECT_TRUE(errors.empty()); // not from inside the paint
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors, std::vector<std::string>{"sheet gone"});
 }
 
 } // namespace
