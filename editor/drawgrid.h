@@ -19,7 +19,9 @@ public:
     void SetColCount(int count);
     int RowCount() const { return FRowCount; }
     // A change that leaves the current cell below the last row proposes the same column in the new
-    // last row (and asks once more if that is refused).
+    // last row (and asks once more if that is refused); refused twice, or if the handler throws, the
+    // cell moves there anyway, since the current cell never lies outside the grid. A count below 1
+    // counts as 1. A handler's exception goes on to the caller.
     void SetRowCount(int count);
 
     // The current cell.
