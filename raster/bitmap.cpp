@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "canvas.h"
 #include "errors.h"
 #include "streams.h"
 
@@ -402,7 +403,10 @@ TBitmap::TBitmap(int width, int height, int bitCount) : TBitmap() { FImage->Rese
 TBitmap::~TBitmap() = default;
 
 TBitmapImage& TBitmap::MutableImage() {
-    if (FImage.use_count() > 1) FImage = std::make_shared<TBitmapImage>(*FImage);
+    if (FImage.use_count() > 1) {
+        FreeContext();
+        FImage = std::make_shared<TBitmapImage>(*FImage);
+    }
     return *FImage;
 }
 
@@ -428,6 +432,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
             image->Width = image->Height = 0;
             image->Bits.clear();
         }
+        FreeContext();
         FImage = std::move(image);
     } catch (const std::bad_alloc&) {
         throw Exception(SOutOfMemory);
@@ -503,6 +508,7 @@ void TBitmap::SaveToFile(const std::string& path) const {
 
 void TBitmap::Assign(const TBitmap& source) {
     if (&source == this) return;
+    FreeContext();
     FImage = source.FImage;
     Transparent = source.Transparent;
     FTransparentAuto = source.FTransparentAuto;
@@ -521,3 +527,17 @@ void TBitmap::SetTransparentColor(TColor color) {
 }
 
 void TBitmap::SetTransparentColorAuto() { FTransparentAuto = true; }
+
+TCanvas& TBitmap::Canvas() {
+    if (!FCanvas) FCanvas = std::make_unique<TCanvas>(*this);
+    return *FCanvas;
+}
+
+TBitmapImage* TBitmap::Handle() {
+    FreeContext();
+    return &MutableImage();
+}
+
+void TBitmap::FreeContext() {
+    if (FCanvas) FCanvas->Release();
+}

@@ -8,6 +8,7 @@
 
 #include "colors.h"
 
+class TCanvas;
 class TStream;
 
 // Largest pixel buffer (or colour table) a file may ask for; a 32-bit original could never hold more.
@@ -100,8 +101,19 @@ public:
     void SetTransparentColor(TColor color);
     void SetTransparentColorAuto();
 
+    // The canvas that draws into this bitmap, made on first use.
+    TCanvas& Canvas();
+    // The drawing layer's handle (HBITMAP) of these pixels: first takes them out of the canvas's device
+    // context and, when they are shared, gives this bitmap a private copy, so nothing drawn through the
+    // handle reaches another bitmap.
+    TBitmapImage* Handle();
+
 private:
+    // Takes the pixels out of the canvas's device context before FImage points elsewhere.
+    void FreeContext();
+
     std::shared_ptr<TBitmapImage> FImage;
     bool FTransparentAuto = true;
     TColor FTransparentColor = 0;
+    std::unique_ptr<TCanvas> FCanvas;  // declared last: its device context lets go before the pixels die
 };

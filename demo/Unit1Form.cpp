@@ -1,0 +1,88 @@
+#include "Unit1Form.h"
+
+#include <QPushButton>
+
+#include "bitmap.h"
+#include "canvas.h"
+#include "guard.h"
+#include "image.h"
+#include "picture.h"
+#include "streams.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, QRect place) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    return button;
+}
+
+TImage* MakeImage(QWidget* parent, const char* name, QRect place) {
+    auto* image = new TImage(parent);
+    image->setObjectName(name);
+    image->setGeometry(place);
+    return image;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
+    setObjectName("Form1");
+    setWindowTitle("Form1");
+    // The designed outer size; the controls' places are in the client area, so a frame added around
+    // it by the window system moves nothing.
+    move(321, 362);
+    resize(267, 228);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, QColor(GetRValue(clBtnFace), GetGValue(clBtnFace), GetBValue(clBtnFace)));
+    setPalette(face);
+    setAutoFillBackground(true);
+    // A Traditional Chinese Ming face at 15-pixel characters; the second family is the one Debian ships.
+    QFont ming;
+    ming.setFamilies({QStringLiteral("新細明體"), QStringLiteral("AR PL UMing TW")});
+    ming.setPixelSize(15);
+    setFont(ming);
+
+    imgSrc = MakeImage(this, "imgSrc", {24, 24, 128, 32});
+    imgSrc->AutoSize = true;
+    const auto bytes = PictureBmp();
+    TMemoryStream picture(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    imgSrc->LoadPicture(picture);
+    imgDst = MakeImage(this, "imgDst", {24, 72, 128, 32});
+    btnVCL = MakeButton(this, "btnVCL", QStringLiteral("VCL 方法"), {24, 160, 100, 26});
+    btnNineSteps = MakeButton(this, "btnNineSteps", QStringLiteral("九大步驟"), {144, 160, 100, 26});
+    btnNormal = MakeButton(this, "btnNormal", QStringLiteral("一般貼圖"), {24, 120, 100, 26});
+    setTabOrder(btnVCL, btnNineSteps);
+    setTabOrder(btnNineSteps, btnNormal);
+
+    connect(btnVCL, &QPushButton::clicked, this, [this] { Guard([this] { btnVCLClick(btnVCL); }); });
+    connect(btnNineSteps, &QPushButton::clicked, this,
+            [this] { Guard([this] { btnNineStepsClick(btnNineSteps); }); });
+    connect(btnNormal, &QPushButton::clicked, this, [this] { Guard([this] { btnNormalClick(btnNormal); }); });
+}
+
+void TForm1::btnVCLClick(QObject*) {
+    TBitmap bitmap;
+    bitmap.Assign(*imgSrc->Picture());
+    bitmap.Transparent = true;  // the key stays automatic: the bottom-left pixel, the picture's ground
+    TCanvas& canvas = imgDst->Canvas();
+    canvas.BrushColor = clBtnFace;
+    canvas.FillRect(canvas.ClipRect());
+    canvas.Draw(0, 0, bitmap);
+}
+
+void TForm1::btnNineStepsClick(QObject*) {
+    TBitmap bitmap;
+    bitmap.Assign(*imgSrc->Picture());
+    TCanvas& canvas = imgDst->Canvas();
+    canvas.BrushColor = clBtnFace;
+    canvas.FillRect({0, 0, 128, 32});
+    // RGB(128,0,0) is not in the picture's table; its nearest entry is the ground, RGB(132,0,0). The
+    // fill above schedules the repaint that shows the result.
+    DrawTransparentBitmap(canvas.Handle(), bitmap.Handle(), 0, 0, RGB(128, 0, 0));
+}
+
+void TForm1::btnNormalClick(QObject*) { imgDst->Canvas().Draw(0, 0, *imgSrc->Picture()); }
