@@ -126,9 +126,9 @@ void TMainForm::CreateControls() {
     itemPage->setObjectName(QStringLiteral("Item"));
     cbxCanMove = MakeCheckBox(itemPage, "cbxCanMove", "可以推動", {9, 4, 215, 19});
     cbxSource = MakeCheckBox(itemPage, "cbxSource", "它是用來堆放的箱子", {9, 26, 215, 18});
+    nbkTileAttr->addWidget(itemPage);
     // On the item page the box-to-stack flag comes first when tabbing.
     setTabOrder(cbxSource, cbxCanMove);
-    nbkTileAttr->addWidget(itemPage);
 }
 
 void TMainForm::CreateMenu() {

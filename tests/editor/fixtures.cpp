@@ -1,0 +1,101 @@
+#include "fixtures.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <gtest/gtest.h>
+#include <fstream>
+#include <iterator>
+
+#include "guard.h"
+
+namespace {
+std::string FilePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+}  // namespace
+
+TColor TileColor(int index) { return RGB(std::uint8_t(40 + index * 7), std::uint8_t(255 - index * 3), std::uint8_t(index * 13)); }
+
+void WriteSheet(const QString& path, int width, int height) {
+    TBitmap sheet(width, height, 24);
+    TBitmapImage& image = sheet.MutableImage();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.SetPixel(x, y, TileColor(y / TileSize * TilesPerRow + x / TileSize));
+    sheet.SaveToFile(FilePath(path));
+}
+
+void WriteSheetRows(const QString& path, int rows) { WriteSheet(path, SheetWidth, rows * TileSize); }
+
+template <class TileClass>
+void WriteArchive(const QString& path, int rows, int count) {
+    const QString sheet = path + QStringLiteral(".sheet.bmp");
+    WriteSheetRows(sheet, rows);
+    TileClass tiles;
+    tiles.ImportBitmap(FilePath(sheet));
+    if (count >= 0) tiles.SetCount(count);
+    for (int i = 0; i < tiles.Count(); ++i) tiles.SetAttr(i, std::uint8_t(i % 4));
+    tiles.SaveToFile(FilePath(path));
+    QFile::remove(sheet);
+}
+template void WriteArchive<TTerrTiles>(const QString&, int, int);
+template void WriteArchive<TItemTiles>(const QString&, int, int);
+
+std::vector<unsigned char> ReadBytes(const QString& path) {
+    std::ifstream in(FilePath(path), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const QString& path, const std::vector<unsigned char>& bytes) {
+    std::ofstream out(FilePath(path), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+template <class TileClass>
+std::string LoadResult(const QString& path) {
+    TileClass tiles;
+    try {
+        tiles.LoadFromFile(FilePath(path));
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return std::to_string(tiles.Count());
+}
+template std::string LoadResult<TTerrTiles>(const QString&);
+template std::string LoadResult<TItemTiles>(const QString&);
+
+TScriptedMainForm::~TScriptedMainForm() {
+    EXPECT_TRUE(FAnswers.empty()) << FAnswers.size() << " scripted dialog answers were not used";
+}
+
+int TScriptedMainForm::ExecuteModal(QDialog& dialog) {
+    Shown << dialog.objectName();
+    if (FAnswers.empty()) {
+        ADD_FAILURE() << "unexpected dialog " << dialog.objectName().toStdString();
+        return QDialog::Rejected;
+    }
+    const TAnswer answer = std::move(FAnswers.front());
+    FAnswers.pop_front();
+    return answer(dialog);
+}
+
+TScriptedMainForm::TAnswer ChooseFile(const QString& path, const QStringList& expectedFilters) {
+    return [path, expectedFilters](QDialog& dialog) {
+        auto& files = dynamic_cast<QFileDialog&>(dialog);
+        if (!expectedFilters.isEmpty()) {
+            EXPECT_EQ(files.nameFilters().join(u'|').toStdString(), expectedFilters.join(u'|').toStdString());
+        }
+        files.selectFile(path);
+        return int(QDialog::Accepted);
+    };
+}
+
+TScriptedMainForm::TAnswer CancelDialog() {
+    return [](QDialog&) { return int(QDialog::Rejected); };
+}
+
+TErrorBoxCapture::TErrorBoxCapture() {
+    SetErrorBoxHook([this](const std::string& text) {
+        Texts.push_back(text);
+        if (OnShow) OnShow();
+    });
+}
+
+TErrorBoxCapture::~TErrorBoxCapture() { SetErrorBoxHook(nullptr); }
