@@ -66,24 +66,20 @@ HDC Holder(HBITMAP bitmap) {
 // widths and widened again. Comparisons with the image's pixels use this, never the colour as given.
 TColor HeldColor(const TBitmapImage& image, TColor color) { return image.ValueToColor(image.ColorToValue(color)); }
 
-// The part of a w x h blit that lies inside both bitmaps, as offsets into the block.
+// The part of a w x h blit that lies inside both bitmaps, as offsets into the block (empty: all 0).
 struct TClip {
     int Left = 0, Top = 0, Right = 0, Bottom = 0;
-    bool Empty() const { return Left >= Right || Top >= Bottom; }
 };
 
 TClip ClipBlock(const TBitmapImage& dst, int x, int y, int w, int h, const TBitmapImage& src, int sx, int sy) {
-    // 64 bits: a position near the int range plus a width must not wrap.
-    const auto first = [](std::int64_t a, std::int64_t b) { return std::max<std::int64_t>({0, -a, -b}); };
-    const auto last = [](std::int64_t n, std::int64_t a, std::int64_t da, std::int64_t b, std::int64_t db) {
-        return std::min<std::int64_t>({n, da - a, db - b});
-    };
-    TClip clip;
-    clip.Left = int(first(x, sx));
-    clip.Top = int(first(y, sy));
-    clip.Right = int(std::max<std::int64_t>(clip.Left, last(w, x, dst.Width, sx, src.Width)));
-    clip.Bottom = int(std::max<std::int64_t>(clip.Top, last(h, y, dst.Height, sy, src.Height)));
-    return clip;
+    // In 64 bits: a position near the end of the int range plus a width must not wrap.
+    using std::int64_t;
+    const int64_t left = std::max<int64_t>({0, -int64_t(x), -int64_t(sx)});
+    const int64_t top = std::max<int64_t>({0, -int64_t(y), -int64_t(sy)});
+    const int64_t right = std::min<int64_t>({w, dst.Width - int64_t(x), src.Width - int64_t(sx)});
+    const int64_t bottom = std::min<int64_t>({h, dst.Height - int64_t(y), src.Height - int64_t(sy)});
+    if (left >= right || top >= bottom) return {};
+    return {int(left), int(top), int(right), int(bottom)};
 }
 
 // Runs pixel(...) over every pixel of the blit that lies inside both bitmaps, reading a
@@ -183,8 +179,12 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 HBITMAP GetCurrentBitmap(HDC dc) { return IsLive(dc) ? dc->Bitmap : nullptr; }
 
-TColor SetBkColor(HDC dc, TColor color) { return IsLive(dc) ? std::exchange(dc->BkColor, color) : CLR_INVALID; }
-TColor SetTextColor(HDC dc, TColor color) { return IsLive(dc) ? std::exchange(dc->TextColor, color) : CLR_INVALID; }
+TColor SetBkColor(HDC dc, TColor color) {
+    return IsLive(dc) ? std::exchange(dc->BkColor, color) : CLR_INVALID;
+}
+TColor SetTextColor(HDC dc, TColor color) {
+    return IsLive(dc) ? std::exchange(dc->TextColor, color) : CLR_INVALID;
+}
 TColor GetBkColor(HDC dc) { return IsLive(dc) ? dc->BkColor : CLR_INVALID; }
 TColor GetTextColor(HDC dc) { return IsLive(dc) ? dc->TextColor : CLR_INVALID; }
 
