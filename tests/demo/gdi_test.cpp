@@ -1,6 +1,7 @@
 // The device contexts and blits the transparent drawing is written against.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "draw_helpers.h"
@@ -346,6 +347,10 @@ TEST(BitBlt, ClipsToBothSurfaces) {
         {0, 0, 6, 5, 2, 1},     // past the source's bottom-right
         {9, 0, 2, 2, 0, 0},     // nothing inside
         {1, 1, -2, 2, 0, 0},    // negative width draws nothing
+        {INT_MIN, 0, INT_MAX, 4, 0, 0},  // positions at the ends of the int range must not wrap
+        {INT_MAX, 0, INT_MAX, 4, 0, 0},
+        {0, 0, 6, 4, INT_MIN, 0},
+        {2, 1, INT_MAX, INT_MAX, 0, 0},
     };
     TSurface src(4, 3, 24);
     src.Paint([](int x, int y) { return RGB(std::uint8_t(100 + x), std::uint8_t(200 + y), 7); });
@@ -355,9 +360,9 @@ TEST(BitBlt, ClipsToBothSurfaces) {
         ASSERT_TRUE(BitBlt(dst.DC, c.x, c.y, c.w, c.h, src.DC, c.sx, c.sy, SRCCOPY));
         for (int y = 0; y < 4; ++y) {
             for (int x = 0; x < 6; ++x) {
-                const int i = x - c.x, j = y - c.y, fx = c.sx + i, fy = c.sy + j;
+                const std::int64_t i = std::int64_t(x) - c.x, j = std::int64_t(y) - c.y, fx = c.sx + i, fy = c.sy + j;
                 const bool copied = i >= 0 && i < c.w && j >= 0 && j < c.h && fx >= 0 && fx < 4 && fy >= 0 && fy < 3;
-                const TColor expected = copied ? src.Image().Pixel(fx, fy) : clBlack;
+                const TColor expected = copied ? src.Image().Pixel(int(fx), int(fy)) : clBlack;
                 EXPECT_EQ(dst.Image().Pixel(x, y), expected)
                     << "blit at " << c.x << "," << c.y << " from " << c.sx << "," << c.sy << "; pixel " << x << "," << y;
             }
