@@ -1,7 +1,10 @@
-// Saves and reloads a small archive through the libraries alone; exits non-zero on any difference.
+// Saves and reloads a small archive, and draws with the nine-blit routine, through the libraries alone;
+// exits non-zero on any difference.
 #include <cstdio>
 #include <filesystem>
 
+#include "Unit1.h"
+#include "canvas.h"
 #include "filesig.h"
 #include "tiles.h"
 
@@ -19,5 +22,13 @@ int main() {
     const bool same = loaded.Count() == 12 && loaded.GetAttr(11) == 3 && loaded.RowCount() == 2 &&
                       loaded.ClassName() == "TItemTiles";
     std::puts(same ? "archive round trip ok" : "archive round trip differs");
-    return same ? 0 : 1;
+
+    TBitmap dest(4, 1, 24), src(2, 1, 24);
+    dest.MutableImage().SetPixel(1, 0, RGB(0, 255, 0));
+    src.MutableImage().SetPixel(0, 0, RGB(255, 0, 0));  // key
+    src.MutableImage().SetPixel(1, 0, RGB(0, 0, 255));
+    DrawTransparentBitmap(dest.Canvas().Handle(), src.Handle(), 1, 0, RGB(255, 0, 0));
+    const bool drawn = dest.Pixel(1, 0) == RGB(0, 255, 0) && dest.Pixel(2, 0) == RGB(0, 0, 255);
+    std::puts(drawn ? "transparent blit ok" : "transparent blit differs");
+    return same && drawn ? 0 : 1;
 }
