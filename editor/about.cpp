@@ -104,8 +104,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     Label1 = MakeLink(Panel1, "Label1", QString::fromUtf8(KorrabinWebUrl), {8, 96, 257, 17}, 1, webFont);
 
     Comments = MakeLabel(Panel1, "Comments",
-                         QString::fromUtf8("本程式是 Korrabin 推箱子遊戲的圖庫編輯工具，歡迎自由使用及轉送；"
-                                           "使用時請自行承擔一切風險。"),
+                         QString::fromUtf8("推箱子遊戲 Korrabin 的圖庫編輯器。歡迎自由使用及轉送，風險自負。"),
                          {8, 120, 265, 49});
     Comments->setWordWrap(true);
 

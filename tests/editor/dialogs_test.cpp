@@ -210,6 +210,11 @@ TEST(AboutBoxTest, ShowsTheGameTheVersionAndTheLinksInTheirFonts) {
         EXPECT_EQ(link.Line->font().pixelSize(), 15);
     }
     EXPECT_EQ(box.lblContact->font().family(), FormFont().family());
+    // The lines show whole in their fixed places.
+    for (const QLabel* line : {box.lblContact, box.Label1}) {
+        EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width()) << line->text().toStdString();
+    }
+    EXPECT_LE(box.Comments->heightForWidth(box.Comments->width()), box.Comments->height());
     EXPECT_EQ(box.Label1->font().family(), QStringLiteral("Arial"));
 }
 

@@ -197,6 +197,8 @@ struct TKindCase {
     bool Replaced, Terrain;
 };
 
+void PrintTo(const TKindCase& c, std::ostream* out) { *out << c.Name; }
+
 class KindDialogTest : public MainFormTest, public ::testing::WithParamInterface<TKindCase> {};
 
 TEST_P(KindDialogTest, NewReplacesTheSetOnlyOnOk) {
