@@ -95,7 +95,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     Version = MakeLabel(Panel1, "Version", QStringLiteral("Version 1.0"), {88, 40, 145, 25});
 
     const QString contact =
-        QStringLiteral("%1 <%2>").arg(QString::fromUtf8(KorrabinContactName), QString::fromUtf8(KorrabinContactMail));
+        QStringLiteral("%1 <%2>").arg(QString::fromUtf8(KorrabinContactTeam), QString::fromUtf8(KorrabinContactMail));
     lblContact = MakeLink(Panel1, "lblContact", contact, {8, 80, 257, 17}, 0, font());
 
     QFont webFont(QStringLiteral("Arial"));

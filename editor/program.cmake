@@ -1,6 +1,6 @@
 # The editor program. Its windows live in a library of their own so the GUI tests drive the same code.
 # Defaults short enough for the contact line's fixed width.
-set(KORRABIN_CONTACT_NAME "製作小組" CACHE STRING "Team name on the About box's contact line")
+set(KORRABIN_CONTACT_TEAM "製作小組" CACHE STRING "Team name on the About box's contact line")
 set(KORRABIN_CONTACT_MAIL "korrabin@example.org" CACHE STRING "Mail address behind the About box's contact line")
 set(KORRABIN_WEB_URL "https://korrabin.example.org/" CACHE STRING "Web address of the About box's web line")
 configure_file(${CMAKE_CURRENT_SOURCE_DIR}/aboutinfo.h.in ${CMAKE_CURRENT_BINARY_DIR}/aboutinfo.h @ONLY)

@@ -149,7 +149,7 @@ TEST(AboutBoxTest, LinksHandTheirAddressesToTheDesktopAndTheBoxStaysOpen) {
         dialog.show();
         // Each line shows the address its click opens.
         EXPECT_TRUE(box.lblContact->text().contains(QString::fromUtf8(KorrabinContactMail)));
-        EXPECT_TRUE(box.lblContact->text().contains(QString::fromUtf8(KorrabinContactName)));
+        EXPECT_TRUE(box.lblContact->text().contains(QString::fromUtf8(KorrabinContactTeam)));
         EXPECT_EQ(box.Label1->text(), web);
 
         QTest::mouseClick(box.lblContact, Qt::LeftButton);
