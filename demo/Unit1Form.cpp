@@ -4,6 +4,7 @@
 
 #include "bitmap.h"
 #include "canvas.h"
+#include "formstyle.h"
 #include "guard.h"
 #include "image.h"
 #include "picture.h"
@@ -40,11 +41,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     face.setColor(QPalette::Window, QColor(GetRValue(clBtnFace), GetGValue(clBtnFace), GetBValue(clBtnFace)));
     setPalette(face);
     setAutoFillBackground(true);
-    // A Traditional Chinese Ming face at 15-pixel characters; the second family is the one Debian ships.
-    QFont ming;
-    ming.setFamilies({QStringLiteral("新細明體"), QStringLiteral("AR PL UMing TW")});
-    ming.setPixelSize(15);
-    setFont(ming);
+    setFont(FormFont());
 
     imgSrc = MakeImage(this, "imgSrc", {24, 24, 128, 32});
     imgSrc->AutoSize = true;

@@ -10,7 +10,7 @@ add_library(mosvane_ui STATIC
   kinddlg.cpp kinddlg.h
   about.cpp about.h
   picturedlg.cpp picturedlg.h
-  formstyle.cpp formstyle.h)
+)
 target_include_directories(mosvane_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(mosvane_ui PUBLIC tiles drawgrid ui Qt6::Widgets)
 qt_add_resources(mosvane_ui "mosvane_pictures" PREFIX "/" FILES korrabin.bmp)

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "Unit1Form.h"
+#include "formstyle.h"
 #include "bitmap.h"
 #include "canvas.h"
 #include "draw_helpers.h"
@@ -135,7 +136,7 @@ TEST_F(LuveskWindow, HasItsControlsWhereTheyWereDesigned) {
         EXPECT_EQ(c.widget->font().pixelSize(), 15) << c.name;
     }
 
-    EXPECT_EQ(form->font().families().value(0), QStringLiteral("新細明體"));
+    EXPECT_EQ(form->font(), FormFont());
     EXPECT_EQ(QFontInfo(form->btnNineSteps->font()).family(), "AR PL UMing TW") << "the Ming face Debian has";
 
     // Tab order: VCL, nine steps, plain drawing, and round again.

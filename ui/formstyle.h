@@ -1,5 +1,5 @@
 #pragma once
-// What the editor's windows and dialogs share in look and placement.
+// What the windows and dialogs of both programs share in look and placement.
 #include <QFont>
 
 class QWidget;
