@@ -98,8 +98,10 @@ private:
 // right edge are dropped; decoding stops at the end-of-bitmap mark, the last row or the end of the data.
 void DecodeRle(TBitmapImage& image, TByteSource& src, bool rle4) {
     int x = 0, fileRow = 0;
+    // x stops at the right edge, so no run or delta can carry it past the largest int.
     auto put = [&](std::uint32_t value) {
-        if (x < image.Width && fileRow < image.Height) image.SetPixelValue(x, image.Height - 1 - fileRow, value);
+        if (x >= image.Width) return;
+        if (fileRow < image.Height) image.SetPixelValue(x, image.Height - 1 - fileRow, value);
         ++x;
     };
     while (fileRow < image.Height) {
@@ -117,7 +119,7 @@ void DecodeRle(TBitmapImage& image, TByteSource& src, bool rle4) {
             const int dx = src.Next();
             const int dy = src.Next();
             if (dx < 0 || dy < 0) return;
-            x += dx;
+            x += std::min(dx, image.Width - x);
             fileRow += dy;
         } else {
             const int bytes = rle4 ? (code + 1) / 2 : code;

@@ -1,6 +1,7 @@
 // Reading BMP files: every form a tool writes, run-length data, and every way a file can be wrong.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <functional>
@@ -315,9 +316,10 @@ TEST_P(RleOverrun, FailsAsInvalidOrStopsAtTheEdge) {
 }
 
 TBytes Repeat(TBytes unit, std::size_t times, TBytes tail) {
-    TBytes out;
-    out.reserve(unit.size() * times + tail.size());
-    for (std::size_t i = 0; i < times; ++i) out.insert(out.end(), unit.begin(), unit.end());
+    const std::size_t size = unit.size() * times;
+    TBytes out = std::move(unit);
+    out.reserve(size + tail.size());
+    while (out.size() < size) out.insert(out.end(), out.begin(), out.begin() + long(std::min(out.size(), size - out.size())));
     out.insert(out.end(), tail.begin(), tail.end());
     return out;
 }
@@ -339,7 +341,11 @@ INSTANTIATE_TEST_SUITE_P(
                      {{0, 0}, {6, 6}}},
         TOverrunCase{"DeltaBelowTheLastRow", 8, 3, 2,
                      [] { return TBytes{1, 4, 0, 2, 0, 200, 3, 8, 0, 0, 3, 8, 0, 1}; },
-                     {{0, 0, 0}, {4, 0, 0}}}),
+                     {{0, 0, 0}, {4, 0, 0}}},
+        // Enough deltas to the right to carry a column counter past the largest int.
+        TOverrunCase{"DeltasPastTheLargestColumn", 8, 3, 2,
+                     [] { return Repeat({0, 2, 255, 0}, 8421505, {1, 9, 0, 0, 1, 4, 0, 1}); },
+                     {{4, 0, 0}, {0, 0, 0}}}),
     [](const auto& info) { return info.param.Name; });
 
 TEST(BmpRead, Rle8FromImageMagickRunsIntoThePaddingAndStillReads) {
