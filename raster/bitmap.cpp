@@ -45,7 +45,7 @@ std::uint32_t ScaleChannel(std::uint32_t value, int from, int to) {
         result |= shift >= 0 ? value << shift : value >> -shift;
         filled += from;
     }
-    return result & ((1u << to) - 1);
+    return to >= 32 ? result : result & ((1u << to) - 1);  // a channel may fill the whole word
 }
 
 struct TChannel {

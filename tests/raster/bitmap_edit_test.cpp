@@ -103,6 +103,20 @@ TEST(BitmapResize, PastTheLimitFailsAndKeepsThePixels) {
     EXPECT_EQ(bitmap.Image().Bits, before.Bits);
 }
 
+// A channel mask as wide as the pixel: white must still be written as all ones in that channel.
+TEST(BitmapResize, WholeWordMaskTakesWhite) {
+    TBmpSpec spec;
+    spec.BitCount = 32;
+    spec.Compression = BiBitFields;
+    spec.Masks = {0xFFFFFFFF, 0, 0};
+    spec.Pixels = {0, 0, 0, 0};
+    TBitmap bitmap;
+    LoadBytes(bitmap, BuildBmp(spec));
+    bitmap.SetWidth(2);
+    EXPECT_EQ(bitmap.Image().PixelValue(1, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(bitmap.Pixel(1, 0), RGB(255, 0, 0));
+}
+
 TEST(BitmapAssign, SharesUntilOneSideChanges) {
     TBitmap a, b;
     a.LoadFromFile(FixturePath("pal8.bmp"));
