@@ -259,7 +259,8 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
     } else {
         const std::uint64_t wanted = std::min<std::uint64_t>(sizeImage ? sizeImage : image.Bits.size(), image.Bits.size());
         stream.Read(image.Bits.data(), std::size_t(wanted));
-        if (!topDown) {
+        // A zero-width image has no bytes to turn, however many rows it claims.
+        if (!topDown && stride > 0) {
             for (int top = 0, bottom = image.Height - 1; top < bottom; ++top, --bottom)
                 std::swap_ranges(image.ScanLine(top), image.ScanLine(top) + stride, image.ScanLine(bottom));
         }

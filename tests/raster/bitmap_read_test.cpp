@@ -77,6 +77,19 @@ TEST(BmpRead, NoBytesGiveAnEmptyBitmap) {
     EXPECT_TRUE(SaveBytes(bitmap).empty());
 }
 
+// A width of 0 leaves no pixels however many rows the header claims, and must not take long to read.
+TEST(BmpRead, ZeroWidthFileIsEmptyAtOnce) {
+    TBmpSpec spec;
+    spec.Width = 0;
+    spec.Height = INT32_MAX;
+    TBitmap bitmap;
+    const auto start = std::chrono::steady_clock::now();
+    LoadBytes(bitmap, BuildBmp(spec));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_TRUE(bitmap.Empty());
+    EXPECT_EQ(bitmap.Width(), 0);
+}
+
 TEST(BmpRead, MissingFileNamesThePath) {
     TBitmap bitmap;
     try {
