@@ -105,13 +105,13 @@ TEST(BitmapResize, PastTheLimitFailsAndKeepsThePixels) {
 
 // A channel mask as wide as the pixel: white must still be written as all ones in that channel.
 TEST(BitmapResize, WholeWordMaskTakesWhite) {
-    TBmpSpec spec;
-    spec.BitCount = 32;
-    spec.Compression = BiBitFields;
-    spec.Masks = {0xFFFFFFFF, 0, 0};
-    spec.Pixels = {0, 0, 0, 0};
+    TBmpFields bmp;
+    bmp.BitCount = 32;
+    bmp.Compression = BiBitFields;
+    bmp.Masks = {0xFFFFFFFF, 0, 0};
+    bmp.Pixels = {0, 0, 0, 0};
     TBitmap bitmap;
-    LoadBytes(bitmap, BuildBmp(spec));
+    LoadBytes(bitmap, BuildBmp(bmp));
     bitmap.SetWidth(2);
     EXPECT_EQ(bitmap.Image().PixelValue(1, 0), 0xFFFFFFFFu);
     EXPECT_EQ(bitmap.Pixel(1, 0), RGB(255, 0, 0));

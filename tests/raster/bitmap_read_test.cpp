@@ -79,12 +79,12 @@ TEST(BmpRead, NoBytesGiveAnEmptyBitmap) {
 
 // A width of 0 leaves no pixels however many rows the header claims, and must not take long to read.
 TEST(BmpRead, ZeroWidthFileIsEmptyAtOnce) {
-    TBmpSpec spec;
-    spec.Width = 0;
-    spec.Height = INT32_MAX;
+    TBmpFields bmp;
+    bmp.Width = 0;
+    bmp.Height = INT32_MAX;
     TBitmap bitmap;
     const auto start = std::chrono::steady_clock::now();
-    LoadBytes(bitmap, BuildBmp(spec));
+    LoadBytes(bitmap, BuildBmp(bmp));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     EXPECT_TRUE(bitmap.Empty());
     EXPECT_EQ(bitmap.Width(), 0);
@@ -178,15 +178,15 @@ class ChannelWidth : public testing::TestWithParam<TChannelCase> {};
 
 TEST_P(ChannelWidth, PixelWidensNarrowChannelsAndCutsWideOnes) {
     const TChannelCase& c = GetParam();
-    TBmpSpec spec;
-    spec.HeaderSize = c.HeaderSize;
-    spec.BitCount = c.BitCount;
-    spec.Compression = BiBitFields;
-    spec.Masks = {c.Masks[0], c.Masks[1], c.Masks[2]};
-    spec.Pixels = {std::uint8_t(c.Value), std::uint8_t(c.Value >> 8), std::uint8_t(c.Value >> 16),
+    TBmpFields bmp;
+    bmp.HeaderSize = c.HeaderSize;
+    bmp.BitCount = c.BitCount;
+    bmp.Compression = BiBitFields;
+    bmp.Masks = {c.Masks[0], c.Masks[1], c.Masks[2]};
+    bmp.Pixels = {std::uint8_t(c.Value), std::uint8_t(c.Value >> 8), std::uint8_t(c.Value >> 16),
                    std::uint8_t(c.Value >> 24)};
     TBitmap bitmap;
-    LoadBytes(bitmap, BuildBmp(spec));
+    LoadBytes(bitmap, BuildBmp(bmp));
     ASSERT_EQ(bitmap.BitCount(), c.BitCount);
     EXPECT_EQ(bitmap.Image().PixelValue(0, 0), c.Value);
     EXPECT_EQ(bitmap.Pixel(0, 0), c.Expected);
@@ -210,14 +210,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.Name; });
 
 TEST(BmpRead, IndexBeyondTheTableReadsBlack) {
-    TBmpSpec spec;
-    spec.Width = 4;
-    spec.BitCount = 8;
-    spec.ClrUsed = 2;
-    spec.Table = {10, 20, 30, 0, 40, 50, 60, 0};
-    spec.Pixels = {0, 1, 2, 255};
+    TBmpFields bmp;
+    bmp.Width = 4;
+    bmp.BitCount = 8;
+    bmp.ClrUsed = 2;
+    bmp.Table = {10, 20, 30, 0, 40, 50, 60, 0};
+    bmp.Pixels = {0, 1, 2, 255};
     TBitmap bitmap;
-    LoadBytes(bitmap, BuildBmp(spec));
+    LoadBytes(bitmap, BuildBmp(bmp));
     ASSERT_EQ(bitmap.Colors().size(), 2u);
     EXPECT_EQ(bitmap.Pixel(0, 0), RGB(30, 20, 10));
     EXPECT_EQ(bitmap.Pixel(1, 0), RGB(60, 50, 40));
@@ -236,16 +236,16 @@ TBytes GreyTable() {
 }
 
 TBytes RleFile(int bitCount, int width, int height, TBytes data, std::uint32_t sizeImage = 0) {
-    TBmpSpec spec;
-    spec.Width = width;
-    spec.Height = height;
-    spec.BitCount = std::uint16_t(bitCount);
-    spec.Compression = bitCount == 8 ? BiRle8 : BiRle4;
-    spec.SizeImage = sizeImage;
-    spec.ClrUsed = 16;
-    spec.Table = GreyTable();
-    spec.Pixels = std::move(data);
-    return BuildBmp(spec);
+    TBmpFields bmp;
+    bmp.Width = width;
+    bmp.Height = height;
+    bmp.BitCount = std::uint16_t(bitCount);
+    bmp.Compression = bitCount == 8 ? BiRle8 : BiRle4;
+    bmp.SizeImage = sizeImage;
+    bmp.ClrUsed = 16;
+    bmp.Table = GreyTable();
+    bmp.Pixels = std::move(data);
+    return BuildBmp(bmp);
 }
 
 struct TRleCase {
@@ -385,14 +385,14 @@ TBytes Patched(const char* name, std::size_t at, std::vector<std::uint8_t> bytes
 
 TBytes Header(std::int32_t width, std::int32_t height, std::uint16_t bitCount, std::uint32_t compression = BiRgb,
               std::uint32_t clrUsed = 0) {
-    TBmpSpec spec;
-    spec.Width = width;
-    spec.Height = height;
-    spec.BitCount = bitCount;
-    spec.Compression = compression;
-    spec.ClrUsed = clrUsed;
-    spec.Pixels.assign(64, 0);
-    return BuildBmp(spec);
+    TBmpFields bmp;
+    bmp.Width = width;
+    bmp.Height = height;
+    bmp.BitCount = bitCount;
+    bmp.Compression = compression;
+    bmp.ClrUsed = clrUsed;
+    bmp.Pixels.assign(64, 0);
+    return BuildBmp(bmp);
 }
 
 class BadFile : public testing::TestWithParam<TBadCase> {};

@@ -21,40 +21,40 @@ void Append32(TBytes& out, std::uint32_t v) {
 
 }  // namespace
 
-TBytes BuildBmp(const TBmpSpec& spec) {
+TBytes BuildBmp(const TBmpFields& bmp) {
     TBytes head;
-    Append32(head, spec.HeaderSize);
-    if (spec.HeaderSize == 12) {
-        Append16(head, std::uint32_t(spec.Width));
-        Append16(head, std::uint32_t(spec.Height));
-        Append16(head, spec.Planes);
-        Append16(head, spec.BitCount);
+    Append32(head, bmp.HeaderSize);
+    if (bmp.HeaderSize == 12) {
+        Append16(head, std::uint32_t(bmp.Width));
+        Append16(head, std::uint32_t(bmp.Height));
+        Append16(head, bmp.Planes);
+        Append16(head, bmp.BitCount);
     } else {
-        Append32(head, std::uint32_t(spec.Width));
-        Append32(head, std::uint32_t(spec.Height));
-        Append16(head, spec.Planes);
-        Append16(head, spec.BitCount);
-        Append32(head, spec.Compression);
-        Append32(head, spec.SizeImage);
+        Append32(head, std::uint32_t(bmp.Width));
+        Append32(head, std::uint32_t(bmp.Height));
+        Append16(head, bmp.Planes);
+        Append16(head, bmp.BitCount);
+        Append32(head, bmp.Compression);
+        Append32(head, bmp.SizeImage);
         Append32(head, 2835);
         Append32(head, 2835);
-        Append32(head, spec.ClrUsed);
+        Append32(head, bmp.ClrUsed);
         Append32(head, 0);
         // From 52 bytes on, the header has room for the masks itself.
-        if (spec.HeaderSize >= 52)
-            for (std::uint32_t mask : spec.Masks) Append32(head, mask);
-        head.resize(spec.HeaderSize, 0);
+        if (bmp.HeaderSize >= 52)
+            for (std::uint32_t mask : bmp.Masks) Append32(head, mask);
+        head.resize(bmp.HeaderSize, 0);
     }
-    if (spec.HeaderSize < 52)
-        for (std::uint32_t mask : spec.Masks) Append32(head, mask);
-    head.insert(head.end(), spec.Table.begin(), spec.Table.end());
+    if (bmp.HeaderSize < 52)
+        for (std::uint32_t mask : bmp.Masks) Append32(head, mask);
+    head.insert(head.end(), bmp.Table.begin(), bmp.Table.end());
 
     TBytes file = {'B', 'M'};
-    Append32(file, std::uint32_t(14 + head.size() + spec.Pixels.size()));
+    Append32(file, std::uint32_t(14 + head.size() + bmp.Pixels.size()));
     Append32(file, 0);
     Append32(file, std::uint32_t(14 + head.size()));
     file.insert(file.end(), head.begin(), head.end());
-    file.insert(file.end(), spec.Pixels.begin(), spec.Pixels.end());
+    file.insert(file.end(), bmp.Pixels.begin(), bmp.Pixels.end());
     return file;
 }
 

@@ -9,7 +9,7 @@ class TBitmap;
 using TBytes = std::vector<std::uint8_t>;
 
 // The fields of a hand-made BMP; everything after the headers is given as raw bytes.
-struct TBmpSpec {
+struct TBmpFields {
     std::uint32_t HeaderSize = 40;  // 12 writes the OS/2 core header
     std::int32_t Width = 1;
     std::int32_t Height = 1;
@@ -25,7 +25,7 @@ struct TBmpSpec {
 
 inline constexpr std::uint32_t BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitFields = 3;
 
-TBytes BuildBmp(const TBmpSpec& spec);
+TBytes BuildBmp(const TBmpFields& bmp);
 
 std::uint32_t Get32(const TBytes& data, std::size_t at);
 std::uint16_t Get16(const TBytes& data, std::size_t at);
