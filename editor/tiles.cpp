@@ -26,6 +26,11 @@ void TTiles::SetCount(std::int32_t count)
 void TTiles::ImportBitmap(const std::string& path)
 {
     FBitmap->LoadFromFile(path);
+    // A sheet that cannot be brought to 320 pixels wide within the pixel limit (a zero-width file claiming
+    // billions of rows) is refused before its tile count allocates anything.
+    const std::uint64_t rows = std::uint64_t(FBitmap->Height() / TileSize);
+    if (TBitmapImage::StrideFor(SheetWidth, FBitmap->BitCount()) * rows * TileSize > MaxPixelBytes)
+        throw Exception(SOutOfMemory);
     SetCount(FBitmap->Height() / TileSize * TilesPerRow);
     if (FBitmap->Width() != SheetWidth)
         FBitmap->SetWidth(SheetWidth);

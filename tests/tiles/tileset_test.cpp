@@ -214,6 +214,21 @@ TEST(TileSet, ImportOfAnEmptyFileLeavesNoTiles)
     EXPECT_EQ(tiles.Count(), 20);
 }
 
+TEST(TileSet, ImportRefusesASheetThatCouldNotBeMadeTilesWithinThePixelLimit)
+{
+    // Zero pixels wide, so the file is tiny and reads at once, but 320 columns of it would need 2 GiB.
+    const Bytes header = Cat({Text("BM"), Le32(54), Le32(0), Le32(54), Le32(40), Le32(0), Le32(0x7FFFFFFF),
+                              {1, 0, 24, 0}, Le32(0), Le32(0), Le32(0), Le32(0), Le32(0), Le32(0)});
+    TempDir dir;
+    WriteFileBytes(dir.Path("tall.bmp"), header);
+    TTerrTiles tiles;
+    tiles.SetCount(3);
+    SetAttrs(tiles, {1, 2, 3});
+    EXPECT_EQ(ErrorOf([&] { tiles.ImportBitmap(dir.Path("tall.bmp")); }), SOutOfMemory);
+    EXPECT_EQ(tiles.Count(), 3);
+    EXPECT_EQ(AttrsOf(tiles), (Bytes{1, 2, 3}));
+}
+
 TEST(TileSet, FailedImportLeavesTheSetAsItWas)
 {
     const Bytes good = BmpBytes(320, 96, 24);
