@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QPainter>
 #include <QStackedWidget>
 #include <algorithm>
+#include <exception>
 
 #include "about.h"
 #include "drawgrid.h"
@@ -19,6 +21,7 @@
 #include "guard.h"
 #include "kinddlg.h"
 #include "picturedlg.h"
+#include "screen.h"
 
 namespace {
 constexpr int ClientWidth = 481;
@@ -104,6 +107,18 @@ void TMainForm::CreateControls() {
     grdPreview = new TDrawGrid(client);
     grdPreview->setObjectName(QStringLiteral("grdPreview"));
     grdPreview->setGeometry(103, 94, 362, 121);
+    QPalette gridColours = grdPreview->palette();
+    gridColours.setColor(QPalette::Button, QColor(GetRValue(clBtnFace), GetGValue(clBtnFace), GetBValue(clBtnFace)));
+    grdPreview->setPalette(gridColours);
+    grdPreview->OnDrawCell = [this](int col, int row, QPainter& canvas, const QRect& rect) {
+        grdPreviewDrawCell(grdPreview, col, row, canvas, rect);
+    };
+    grdPreview->OnSelectCell = [this](int col, int row, bool& canSelect) {
+        grdPreviewSelectCell(grdPreview, col, row, canSelect);
+    };
+    // What a handler lets out during a mouse, key, wheel or paint event ends in the error box, as it
+    // would from a menu command; the grid counts the request as refused.
+    grdPreview->OnHandlerError = [](std::exception_ptr error) { Guard([&] { std::rethrow_exception(error); }); };
 
     Label4 = MakeLabel(client, "Label4", "圖片屬性:", {9, 231, 104, 19});
 
@@ -224,6 +239,7 @@ void TMainForm::mnuNewClick(QObject*) {
     else
         NewTiles<TTerrTiles>();
     UpdateView();
+    LoadPanelFromNewSet();
 }
 
 // A failed load leaves an empty set of that kind, never a half-loaded one that Save could write over
@@ -251,10 +267,13 @@ void TMainForm::mnuOpenClick(QObject*) {
             OpenAs<TItemTiles>(path);
         }
     } catch (...) {
+        // The failed attempt left an empty set in place of the old one.
         UpdateView();
+        LoadPanelFromNewSet();
         throw;
     }
     UpdateView();
+    LoadPanelFromNewSet();
 }
 
 void TMainForm::mnuSaveClick(QObject* Sender) {
@@ -273,6 +292,7 @@ void TMainForm::mnuImportClick(QObject*) {
     if (!ExecuteFileDialog(*dlgOpenPicture, path)) return;
     FTiles->ImportBitmap(FilePath(path));
     UpdateView();
+    ClearPanelWithoutTile();
 }
 
 void TMainForm::mnuExitClick(QObject*) { close(); }
@@ -280,4 +300,65 @@ void TMainForm::mnuExitClick(QObject*) { close(); }
 void TMainForm::mnuAboutClick(QObject*) {
     TAboutBox box(this);
     ExecuteModal(box);
+}
+
+int TMainForm::TileAt(int col, int row) const { return col + row * grdPreview->ColCount(); }
+
+int TMainForm::CurrentTile() const { return TileAt(grdPreview->Col(), grdPreview->Row()); }
+
+QCheckBox* TMainForm::Bit0Box() const { return IsTerrain() ? cbxCanPass : cbxCanMove; }
+
+QCheckBox* TMainForm::Bit1Box() const { return IsTerrain() ? cbxTarget : cbxSource; }
+
+void TMainForm::ShowTile(int n) {
+    lblTileNo->setText(QString::fromUtf8("編號: %1").arg(n));
+    const std::uint8_t attr = FTiles->GetAttr(n);
+    Bit0Box()->setChecked(attr & 1);
+    Bit1Box()->setChecked(attr & 2);
+}
+
+void TMainForm::ClearPanel() {
+    lblTileNo->setText(QString::fromUtf8("編號:"));
+    for (QCheckBox* box : {cbxCanPass, cbxTarget, cbxCanMove, cbxSource}) box->setChecked(false);
+}
+
+// Called after the refresh, whose row-count change may have moved the current cell. The write-back that
+// move ran could not reach the new set: a cell below the new last row lies past the new set's tiles. Once
+// the boxes are loaded here, the next write-back stores what the new set already holds.
+void TMainForm::LoadPanelFromNewSet() {
+    ClearPanel();
+    if (CurrentTile() < FTiles->Count()) ShowTile(CurrentTile());
+}
+
+void TMainForm::ClearPanelWithoutTile() {
+    if (CurrentTile() >= FTiles->Count()) ClearPanel();
+}
+
+// A plain copy of the tile's block out of the one sheet; only that block is converted.
+void TMainForm::grdPreviewDrawCell(QObject*, int ACol, int ARow, QPainter& Canvas, const QRect& Rect) {
+    const int n = TileAt(ACol, ARow);
+    if (n < FTiles->Count()) {
+        Canvas.setCompositionMode(QPainter::CompositionMode_Source);
+        Canvas.drawImage(Rect.topLeft(), BlockToQImage(FTiles->Bitmap().Image(), TTiles::TileX(n), TTiles::TileY(n),
+                                                       TileSize, TileSize));
+    } else {
+        Canvas.fillRect(Rect, Qt::black);
+    }
+}
+
+// The boxes are a working copy of the current tile's flags: every request commits them, whether the
+// proposed cell is taken or not.
+void TMainForm::grdPreviewSelectCell(QObject*, int ACol, int ARow, bool& CanSelect) {
+    const int old = CurrentTile();
+    if (old < FTiles->Count()) {
+        std::uint8_t attr = 0;
+        if (Bit0Box()->isChecked()) attr |= 1;
+        if (Bit1Box()->isChecked()) attr |= 2;
+        FTiles->SetAttr(old, attr);
+    }
+    const int n = TileAt(ACol, ARow);
+    if (n < FTiles->Count())
+        ShowTile(n);
+    else
+        CanSelect = false;
 }

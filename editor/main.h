@@ -15,6 +15,8 @@ class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QPainter;
+class QRect;
 class QStackedWidget;
 class TDrawGrid;
 class TOpenPictureDialog;
@@ -83,6 +85,12 @@ public:
     void mnuExitClick(QObject* Sender);
     void mnuAboutClick(QObject* Sender);
 
+    // The preview grid's events: draws cell (ACol, ARow) into Rect; and, asked before a cell becomes
+    // current, writes the boxes into the tile being left and loads them from the proposed one, or refuses
+    // a cell that holds no tile.
+    void grdPreviewDrawCell(QObject* Sender, int ACol, int ARow, QPainter& Canvas, const QRect& Rect);
+    void grdPreviewSelectCell(QObject* Sender, int ACol, int ARow, bool& CanSelect);
+
     const TAttrTiles& Tiles() const { return *FTiles; }
     const QString& FileName() const { return FFileName; }
 
@@ -100,6 +108,20 @@ private:
     template <class TileClass>
     void OpenAs(const QString& path);
     bool IsTerrain() const;
+    // The tile number of a grid cell, and of the current cell.
+    int TileAt(int col, int row) const;
+    int CurrentTile() const;
+    // The visible page's boxes: bit 0 and bit 1 of the set's kind.
+    QCheckBox* Bit0Box() const;
+    QCheckBox* Bit1Box() const;
+    // The attribute panel showing tile n.
+    void ShowTile(int n);
+    // The panel as at start-up: "編號:" and every box clear, on both pages.
+    void ClearPanel();
+    // After New or Open: the boxes mirror the new set's current cell, never the old set's tile.
+    void LoadPanelFromNewSet();
+    // After Import: the boxes stay the current tile's working copy while that cell still holds a tile.
+    void ClearPanelWithoutTile();
 
     std::unique_ptr<TAttrTiles> FTiles;
     QString FFileName;

@@ -25,18 +25,18 @@ void WriteSheet(const QString& path, int width, int height) {
 void WriteSheetRows(const QString& path, int rows) { WriteSheet(path, SheetWidth, rows * TileSize); }
 
 template <class TileClass>
-void WriteArchive(const QString& path, int rows, int count) {
+void WriteArchive(const QString& path, int rows, int count, const TAttrOf& attr) {
     const QString sheet = path + QStringLiteral(".sheet.bmp");
     WriteSheetRows(sheet, rows);
     TileClass tiles;
     tiles.ImportBitmap(FilePath(sheet));
     if (count >= 0) tiles.SetCount(count);
-    for (int i = 0; i < tiles.Count(); ++i) tiles.SetAttr(i, std::uint8_t(i % 4));
+    for (int i = 0; i < tiles.Count(); ++i) tiles.SetAttr(i, attr ? attr(i) : std::uint8_t(i % 4));
     tiles.SaveToFile(FilePath(path));
     QFile::remove(sheet);
 }
-template void WriteArchive<TTerrTiles>(const QString&, int, int);
-template void WriteArchive<TItemTiles>(const QString&, int, int);
+template void WriteArchive<TTerrTiles>(const QString&, int, int, const TAttrOf&);
+template void WriteArchive<TItemTiles>(const QString&, int, int, const TAttrOf&);
 
 std::vector<unsigned char> ReadBytes(const QString& path) {
     std::ifstream in(FilePath(path), std::ios::binary);

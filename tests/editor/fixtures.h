@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -21,8 +22,10 @@ void WriteSheetRows(const QString& path, int rows);
 
 // An archive of TileClass with a sheet of the given rows and, unless count is -1, that count written
 // over the one the import gave (the writer checks nothing, so a count too large makes a damaged file).
+// Tile i gets the attribute byte attr(i), by default i mod 4.
+using TAttrOf = std::function<std::uint8_t(int index)>;
 template <class TileClass>
-void WriteArchive(const QString& path, int rows, int count = -1);
+void WriteArchive(const QString& path, int rows, int count = -1, const TAttrOf& attr = {});
 
 std::vector<unsigned char> ReadBytes(const QString& path);
 void WriteBytes(const QString& path, const std::vector<unsigned char>& bytes);

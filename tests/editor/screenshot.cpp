@@ -1,13 +1,16 @@
 // Shows the editor window with an archive opened through its own Open command, or one of its dialogs,
 // for a screenshot under a virtual display (screenshot.sh). Quits by itself after a few seconds.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QIcon>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "about.h"
+#include "drawgrid.h"
 #include "fixtures.h"
 #include "picturedlg.h"
 
@@ -42,6 +45,15 @@ int main(int argc, char** argv) {
     TShotForm form(archive);
     form.mnuOpen->trigger();
     form.show();
+    if (what == QStringLiteral("window")) {
+        // Tile 12 selected, with a flag the user has just ticked.
+        if (!QTest::qWaitForWindowExposed(&form)) return 1;
+        QTest::mouseClick(form.grdPreview->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          form.grdPreview->CellRect(2, 1).center());
+        QTest::mouseClick(form.cbxTarget, Qt::LeftButton, Qt::NoModifier, QPoint(7, form.cbxTarget->height() / 2));
+        form.activateWindow();
+        form.grdPreview->setFocus();
+    }
     TAboutBox about(&form);
     if (what == QStringLiteral("about")) about.show();
     if (what == QStringLiteral("picture")) {
