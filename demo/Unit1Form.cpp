@@ -37,11 +37,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // it by the window system moves nothing.
     move(321, 362);
     resize(267, 228);
-    QPalette face = palette();
-    face.setColor(QPalette::Window, QColor(GetRValue(clBtnFace), GetGValue(clBtnFace), GetBValue(clBtnFace)));
-    setPalette(face);
-    setAutoFillBackground(true);
-    setFont(FormFont());
+    ApplyFormLook(*this);
 
     imgSrc = MakeImage(this, "imgSrc", {24, 24, 128, 32});
     imgSrc->AutoSize = true;

@@ -80,7 +80,7 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
-    setFont(FormFont());
+    ApplyFormLook(*this);
     setFixedSize(300, 229);
 
     Panel1 = new TBevelPanel(this);

@@ -29,7 +29,7 @@ void TRadioGroup::SetItemIndex(int index) {
 TTileKindDlg::TTileKindDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TileKindDlg"));
     setWindowTitle(QString::fromUtf8("請選擇檔案種類..."));
-    setFont(FormFont());
+    ApplyFormLook(*this);
     setFixedSize(284, 153);
 
     Button1 = new QPushButton(QString::fromUtf8("確定(&O)"), this);

@@ -81,7 +81,7 @@ TMainForm::TMainForm(QWidget* parent)
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("MainForm"));
-    setFont(FormFont());
+    ApplyFormLook(*this);
     CreateControls();
     CreateMenu();
     CreateDialogs();
@@ -108,7 +108,7 @@ void TMainForm::CreateControls() {
     grdPreview->setObjectName(QStringLiteral("grdPreview"));
     grdPreview->setGeometry(103, 94, 362, 121);
     QPalette gridColours = grdPreview->palette();
-    gridColours.setColor(QPalette::Button, QColor(GetRValue(clBtnFace), GetGValue(clBtnFace), GetBValue(clBtnFace)));
+    gridColours.setColor(QPalette::Button, ToQColor(clBtnFace));
     grdPreview->setPalette(gridColours);
     grdPreview->OnDrawCell = [this](int col, int row, QPainter& canvas, const QRect& rect) {
         grdPreviewDrawCell(grdPreview, col, row, canvas, rect);

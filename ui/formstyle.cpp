@@ -1,8 +1,12 @@
 #include "formstyle.h"
 
 #include <QFontDatabase>
+#include <QPalette>
 #include <QScreen>
 #include <QWidget>
+
+#include "colors.h"
+#include "screen.h"
 
 namespace {
 const char* const PreferredFamilies[] = {"新細明體", "PMingLiU", "AR PL UMing TW", "AR PL UMing HK"};
@@ -19,6 +23,14 @@ QString MingFamily() {
     return QString::fromUtf8(PreferredFamilies[0]);
 }
 }  // namespace
+
+void ApplyFormLook(QWidget& form) {
+    form.setFont(FormFont());
+    QPalette colours = form.palette();
+    colours.setColor(QPalette::Window, ToQColor(clBtnFace));
+    form.setPalette(colours);
+    form.setAutoFillBackground(true);
+}
 
 QFont FormFont() {
     QFont font(MingFamily());

@@ -8,5 +8,8 @@ class QWidget;
 // so the Chinese captions keep their look instead of whatever face the toolkit would pick.
 QFont FormFont();
 
+// The form's font, and its background in the button-face colour, as every form of ours has them.
+void ApplyFormLook(QWidget& form);
+
 // Puts a top-level window in the middle of its screen.
 void CenterOnScreen(QWidget& window);

@@ -19,4 +19,6 @@ QImage BlockToQImage(const TBitmapImage& image, int x, int y, int w, int h) {
     return out;
 }
 
+QColor ToQColor(TColor color) { return QColor(GetRValue(color), GetGValue(color), GetBValue(color)); }
+
 QImage ToQImage(const TBitmapImage& image) { return BlockToQImage(image, 0, 0, image.Width, image.Height); }

@@ -1,6 +1,9 @@
 #pragma once
 // The one conversion of our bitmaps to the screen.
+#include <QColor>
 #include <QImage>
+
+#include "colors.h"
 
 struct TBitmapImage;
 
@@ -8,3 +11,5 @@ struct TBitmapImage;
 // tile costs the tile, not the sheet. Parts outside the bitmap are black.
 QImage BlockToQImage(const TBitmapImage& image, int x, int y, int w, int h);
 QImage ToQImage(const TBitmapImage& image);
+
+QColor ToQColor(TColor color);

@@ -20,6 +20,7 @@
 #include "aboutinfo.h"
 #include "fixtures.h"
 #include "formstyle.h"
+#include "screen.h"
 #include "kinddlg.h"
 #include "picturedlg.h"
 
@@ -122,6 +123,7 @@ TEST(KindDialogLayoutTest, ShowsTheTwoKindsWithTerrainChosen) {
     EXPECT_EQ(dialog.windowTitle().toStdString(), "請選擇檔案種類...");
     EXPECT_EQ(dialog.size(), QSize(284, 153));
     EXPECT_EQ(dialog.font(), FormFont());
+    EXPECT_EQ(dialog.grab().toImage().pixelColor(2, 2), ToQColor(clBtnFace));
     EXPECT_EQ(dialog.Button1->text().toStdString(), "確定(&O)");
     EXPECT_EQ(dialog.Button1->geometry(), QRect(64, 122, 100, 24));
     EXPECT_TRUE(dialog.Button1->isDefault());

@@ -17,6 +17,7 @@
 #include "drawgrid.h"
 #include "fixtures.h"
 #include "formstyle.h"
+#include "screen.h"
 #include "kinddlg.h"
 
 namespace {
@@ -114,6 +115,8 @@ TEST_F(MainFormTest, HasAFixedClientAreaWithoutMaximizeButton) {
     EXPECT_FALSE(Form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(Form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(Form.font(), FormFont());
+    // A bare spot of the client area shows the button-face colour.
+    EXPECT_EQ(Form.centralWidget()->grab().toImage().pixelColor(400, 5), ToQColor(clBtnFace));
 }
 
 TEST_F(MainFormTest, ControlsSitWhereTheFormPutsThem) {
