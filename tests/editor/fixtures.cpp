@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <gtest/gtest.h>
@@ -10,6 +11,13 @@
 
 namespace {
 std::string FilePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// The windows expect the title the program gives itself at start-up.
+class TEditorTitle : public ::testing::Environment {
+public:
+    void SetUp() override { QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle)); }
+};
+const auto* const EditorTitle = ::testing::AddGlobalTestEnvironment(new TEditorTitle);
 }  // namespace
 
 TColor TileColor(int index) { return RGB(std::uint8_t(40 + index * 7), std::uint8_t(255 - index * 3), std::uint8_t(index * 13)); }

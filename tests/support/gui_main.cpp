@@ -1,4 +1,4 @@
-// GoogleTest with the QApplication the demo window needs.
+// GoogleTest with the QApplication that widgets need.
 #include <QApplication>
 #include <gtest/gtest.h>
 
