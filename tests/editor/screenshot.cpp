@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QIcon>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
+#include <cstdlib>
 
 #include "about.h"
 #include "drawgrid.h"
@@ -15,6 +18,46 @@
 #include "picturedlg.h"
 
 namespace {
+// Draws tile i of a small terrain library: floors, brick walls, target spots, grass and water, in a few
+// shades each, so the screenshot looks like a real sheet.
+TColor TilePixel(int i, int x, int y) {
+    const int shade = i / 5 * 12;
+    const auto tint = [shade](int r, int g, int b) {
+        return RGB(std::uint8_t(std::min(255, r + shade)), std::uint8_t(std::min(255, g + shade)),
+                   std::uint8_t(std::min(255, b + shade)));
+    };
+    const bool edge = x == 0 || y == 0;
+    switch (i % 5) {
+        case 0:  // floor
+            return edge ? tint(120, 110, 95) : ((x / 8 + y / 8) % 2 ? tint(190, 180, 160) : tint(175, 165, 145));
+        case 1: {  // brick wall
+            const bool mortar = y % 8 == 7 || (x + (y / 8 % 2) * 8) % 16 == 15;
+            return mortar ? tint(200, 195, 185) : tint(150, 50, 35);
+        }
+        case 2: {  // target spot on the floor
+            const int d = std::abs(x - 15) + std::abs(y - 15);
+            if (d == 9 || d == 10) return tint(220, 30, 30);
+            return (x / 8 + y / 8) % 2 ? tint(190, 180, 160) : tint(175, 165, 145);
+        }
+        case 3:  // grass
+            return (x * 7 + y * 13) % 11 == 0 ? tint(40, 120, 30) : tint(70, 160, 60);
+        default:  // water
+            return (y + (x / 6) % 3) % 6 == 0 ? tint(170, 210, 255) : tint(40, 90, 180);
+    }
+}
+
+void WriteShowcaseArchive(const QString& path, int count) {
+    TTerrTiles tiles;
+    tiles.Bitmap().SetSize(SheetWidth, (count + TilesPerRow - 1) / TilesPerRow * TileSize);
+    TBitmapImage& sheet = tiles.Bitmap().MutableImage();
+    for (int i = 0; i < count; ++i)
+        for (int y = 0; y < TileSize; ++y)
+            for (int x = 0; x < TileSize; ++x) sheet.SetPixel(TTiles::TileX(i) + x, TTiles::TileY(i) + y, TilePixel(i, x, y));
+    tiles.SetCount(count);
+    for (int i = 0; i < count; ++i) tiles.SetAttr(i, i % 5 == 0 ? 1 : i % 5 == 2 ? 3 : 0);
+    tiles.SaveToFile(QFile::encodeName(path).toStdString());
+}
+
 // Answers the Open dialog with the archive, as a user would pick it.
 class TShotForm : public TMainForm {
 public:
@@ -39,18 +82,17 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     const QString archive = dir.filePath(QStringLiteral("LEVEL1.TIA"));
-    WriteArchive<TTerrTiles>(archive, 3, 27);
+    WriteShowcaseArchive(archive, 27);
     WriteSheetRows(dir.filePath(QStringLiteral("Tiles.BMP")), 4);
 
     TShotForm form(archive);
     form.mnuOpen->trigger();
     form.show();
     if (what == QStringLiteral("window")) {
-        // Tile 12 selected, with a flag the user has just ticked.
+        // Tile 12, a target spot, selected.
         if (!QTest::qWaitForWindowExposed(&form)) return 1;
         QTest::mouseClick(form.grdPreview->viewport(), Qt::LeftButton, Qt::NoModifier,
                           form.grdPreview->CellRect(2, 1).center());
-        QTest::mouseClick(form.cbxTarget, Qt::LeftButton, Qt::NoModifier, QPoint(7, form.cbxTarget->height() / 2));
         form.activateWindow();
         form.grdPreview->setFocus();
     }
