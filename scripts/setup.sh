@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then builds into build/.
-# Usage: scripts/setup.sh [--tests]   (--tests also installs what the test suite uses)
+# Usage: scripts/setup.sh [--tests]   (--tests also installs what the tests and benchmarks use, and builds
+# the benchmarks)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-arphic-uming)
+benchmarks=OFF
 if [ "${1:-}" = "--tests" ]; then
-  # An independent BMP reader for the round-trip checks, and benchmarks.
-  packages+=(python3 python3-pil imagemagick libbenchmark-dev)
+  # An independent BMP reader for the round-trip checks, and Google Benchmark.
+  packages+=(python3 python3-pil libbenchmark-dev)
+  benchmarks=ON
 fi
 
 missing=()
@@ -22,5 +25,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORRABIN_WERROR=ON
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORRABIN_WERROR=ON -DKORRABIN_BENCHMARKS=$benchmarks
 cmake --build build
