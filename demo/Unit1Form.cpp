@@ -52,8 +52,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setTabOrder(btnNineSteps, btnNormal);
 
     connect(btnVCL, &QPushButton::clicked, this, [this] { Guard([this] { btnVCLClick(btnVCL); }); });
-    connect(btnNineSteps, &QPushButton::clicked, this,
-            [this] { Guard([this] { btnNineStepsClick(btnNineSteps); }); });
+    connect(btnNineSteps, &QPushButton::clicked, this, [this] { Guard([this] { btnNineStepsClick(btnNineSteps); }); });
     connect(btnNormal, &QPushButton::clicked, this, [this] { Guard([this] { btnNormalClick(btnNormal); }); });
 }
 

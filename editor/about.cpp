@@ -39,8 +39,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const 
     return label;
 }
 
-TClickLabel* MakeLink(QWidget* parent, const char* name, const QString& text, const QRect& place, int tag,
-                      QFont font) {
+TClickLabel* MakeLink(QWidget* parent, const char* name, const QString& text, const QRect& place, int tag, QFont font) {
     auto* link = new TClickLabel(text, parent);
     link->setObjectName(QLatin1String(name));
     link->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -68,8 +67,10 @@ QImage ProgramIconImage() {
 
 void TClickLabel::mousePressEvent(QMouseEvent* event) {
     // Taking the press makes the release come here too.
-    if (event->button() == Qt::LeftButton) event->accept();
-    else QLabel::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        event->accept();
+    else
+        QLabel::mousePressEvent(event);
 }
 
 void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {

@@ -33,8 +33,7 @@ private:
 };
 
 // The dotted focus rectangle, drawn by inverting what lies under it so it shows on any tile.
-void DrawFocusRect(QPainter& painter, const QRect& rect)
-{
+void DrawFocusRect(QPainter& painter, const QRect& rect) {
     TPainterState state(painter);
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setCompositionMode(QPainter::CompositionMode_Difference);
@@ -49,10 +48,9 @@ void DrawFocusRect(QPainter& painter, const QRect& rect)
     }
 }
 
-} // namespace
+}  // namespace
 
-TDrawGrid::TDrawGrid(QWidget* parent) : QAbstractScrollArea(parent)
-{
+TDrawGrid::TDrawGrid(QWidget* parent) : QAbstractScrollArea(parent) {
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -71,11 +69,9 @@ void TDrawGrid::SetColCount(int count) { ChangeCount(FColCount, count); }
 void TDrawGrid::SetRowCount(int count) { ChangeCount(FRowCount, count); }
 
 // A grid has at least one column and one row, so that a current cell can exist.
-void TDrawGrid::ChangeCount(int& field, int count)
-{
+void TDrawGrid::ChangeCount(int& field, int count) {
     count = std::max(count, 1);
-    if (count == field)
-        return;
+    if (count == field) return;
     field = count;
     UpdateScrollBars();
     viewport()->update();
@@ -86,10 +82,8 @@ void TDrawGrid::ChangeCount(int& field, int count)
 // old cell outside them. The same cell on the new last line is proposed twice; if it is refused both
 // times, or a handler throws, the current cell moves there anyway without asking again: a current cell
 // outside the grid could be neither drawn nor left by the keyboard.
-void TDrawGrid::KeepCurrentInGrid()
-{
-    if (FCol < FColCount && FRow < FRowCount)
-        return;
+void TDrawGrid::KeepCurrentInGrid() {
+    if (FCol < FColCount && FRow < FRowCount) return;
     const int col = std::min(FCol, FColCount - 1);
     const int row = std::min(FRow, FRowCount - 1);
     bool accepted = false;
@@ -100,28 +94,22 @@ void TDrawGrid::KeepCurrentInGrid()
         ScrollInView(col, row);
         throw;
     }
-    if (!accepted)
-        SetCurrent(col, row);
+    if (!accepted) SetCurrent(col, row);
     ScrollInView(col, row);
 }
 
-QRect TDrawGrid::CellRect(int col, int row) const
-{
-    if (col < 0 || col >= FColCount || row < 0 || row >= FRowCount)
-        return QRect();
-    return QRect((col - LeftCol()) * (FColWidth + LineWidth), (row - TopRow()) * (FRowHeight + LineWidth),
-                 FColWidth, FRowHeight);
+QRect TDrawGrid::CellRect(int col, int row) const {
+    if (col < 0 || col >= FColCount || row < 0 || row >= FRowCount) return QRect();
+    return QRect((col - LeftCol()) * (FColWidth + LineWidth), (row - TopRow()) * (FRowHeight + LineWidth), FColWidth,
+                 FRowHeight);
 }
 
 // A line belongs to the cell left of it or above it, as in the classic grid.
-bool TDrawGrid::MouseToCell(const QPoint& point, int& col, int& row) const
-{
-    if (point.x() < 0 || point.y() < 0)
-        return false;
+bool TDrawGrid::MouseToCell(const QPoint& point, int& col, int& row) const {
+    if (point.x() < 0 || point.y() < 0) return false;
     const int c = LeftCol() + point.x() / (FColWidth + LineWidth);
     const int r = TopRow() + point.y() / (FRowHeight + LineWidth);
-    if (c >= FColCount || r >= FRowCount)
-        return false;
+    if (c >= FColCount || r >= FRowCount) return false;
     col = c;
     row = r;
     return true;
@@ -129,8 +117,7 @@ bool TDrawGrid::MouseToCell(const QPoint& point, int& col, int& row) const
 
 void TDrawGrid::InvalidateGrid() { viewport()->update(); }
 
-QSize TDrawGrid::sizeHint() const
-{
+QSize TDrawGrid::sizeHint() const {
     // Up to ten cells each way; more scroll.
     const int cols = std::min(FColCount, 10);
     const int rows = std::min(FRowCount, 10);
@@ -138,51 +125,41 @@ QSize TDrawGrid::sizeHint() const
     return QSize(cols * (FColWidth + LineWidth) + frame, rows * (FRowHeight + LineWidth) + frame);
 }
 
-bool TDrawGrid::TrySelect(int col, int row)
-{
+bool TDrawGrid::TrySelect(int col, int row) {
     bool canSelect = true;
     // Col()/Row() still name the old cell while the owner decides; if it throws nothing has moved.
-    if (OnSelectCell)
-        OnSelectCell(col, row, canSelect);
-    if (!canSelect)
-        return false;
+    if (OnSelectCell) OnSelectCell(col, row, canSelect);
+    if (!canSelect) return false;
     SetCurrent(col, row);
     return true;
 }
 
-bool TDrawGrid::MoveTo(int col, int row)
-{
+bool TDrawGrid::MoveTo(int col, int row) {
     col = std::clamp(col, 0, FColCount - 1);
     row = std::clamp(row, 0, FRowCount - 1);
-    if (col == FCol && row == FRow)
-        return false;
-    if (!TrySelect(col, row))
-        return false;
+    if (col == FCol && row == FRow) return false;
+    if (!TrySelect(col, row)) return false;
     ScrollInView(col, row);
     return true;
 }
 
-void TDrawGrid::SetCurrent(int col, int row)
-{
+void TDrawGrid::SetCurrent(int col, int row) {
     viewport()->update(CellRect(FCol, FRow));
     FCol = col;
     FRow = row;
     viewport()->update(CellRect(FCol, FRow));
 }
 
-int TDrawGrid::FullVisibleCols() const
-{
+int TDrawGrid::FullVisibleCols() const {
     return std::max(1, (viewport()->width() + LineWidth) / (FColWidth + LineWidth));
 }
 
-int TDrawGrid::FullVisibleRows() const
-{
+int TDrawGrid::FullVisibleRows() const {
     return std::max(1, (viewport()->height() + LineWidth) / (FRowHeight + LineWidth));
 }
 
 // The scroll bars count cells, not pixels: the grid shows whole cells from its left column and top row.
-void TDrawGrid::UpdateScrollBars()
-{
+void TDrawGrid::UpdateScrollBars() {
     const int cols = FullVisibleCols();
     const int rows = FullVisibleRows();
     horizontalScrollBar()->setRange(0, std::max(0, FColCount - cols));
@@ -193,8 +170,7 @@ void TDrawGrid::UpdateScrollBars()
     verticalScrollBar()->setSingleStep(1);
 }
 
-void TDrawGrid::ScrollInView(int col, int row)
-{
+void TDrawGrid::ScrollInView(int col, int row) {
     const int cols = FullVisibleCols();
     const int rows = FullVisibleRows();
     if (col < LeftCol())
@@ -207,8 +183,7 @@ void TDrawGrid::ScrollInView(int col, int row)
         verticalScrollBar()->setValue(row - rows + 1);
 }
 
-void TDrawGrid::Shielded(const std::function<void()>& work)
-{
+void TDrawGrid::Shielded(const std::function<void()>& work) {
     try {
         work();
     } catch (...) {
@@ -216,8 +191,7 @@ void TDrawGrid::Shielded(const std::function<void()>& work)
     }
 }
 
-void TDrawGrid::ReportError(std::exception_ptr error)
-{
+void TDrawGrid::ReportError(std::exception_ptr error) {
     if (OnHandlerError) {
         OnHandlerError(error);
         return;
@@ -231,17 +205,16 @@ void TDrawGrid::ReportError(std::exception_ptr error)
     }
 }
 
-void TDrawGrid::paintEvent(QPaintEvent* event)
-{
+void TDrawGrid::paintEvent(QPaintEvent* event) {
     std::exception_ptr error;
     PaintCells(event->rect(), error);
     // Reported once the painter is gone: an error box run from inside a paint event would paint again.
     if (error)
-        QMetaObject::invokeMethod(this, [this, error] { ReportError(error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, error] { ReportError(error); }, Qt::QueuedConnection);
 }
 
-void TDrawGrid::PaintCells(const QRect& area, std::exception_ptr& error)
-{
+void TDrawGrid::PaintCells(const QRect& area, std::exception_ptr& error) {
     QPainter painter(viewport());
     const QColor face = palette().color(QPalette::Button);
     painter.fillRect(area, face);
@@ -253,8 +226,7 @@ void TDrawGrid::PaintCells(const QRect& area, std::exception_ptr& error)
     const int lastCol = std::min(FColCount - 1, LeftCol() + std::max(0, area.right()) / pitchX);
     const int firstRow = TopRow() + std::max(0, area.top()) / pitchY;
     const int lastRow = std::min(FRowCount - 1, TopRow() + std::max(0, area.bottom()) / pitchY);
-    if (firstCol > lastCol || firstRow > lastRow)
-        return;
+    if (firstCol > lastCol || firstRow > lastRow) return;
 
     // The line right of and below every cell, as far as the cells go.
     const QRect first = CellRect(firstCol, firstRow);
@@ -276,8 +248,7 @@ void TDrawGrid::PaintCells(const QRect& area, std::exception_ptr& error)
                     painter.setClipRect(rect, Qt::IntersectClip);
                     OnDrawCell(col, row, painter, rect);
                 }
-                if (col == FCol && row == FRow && hasFocus())
-                    DrawFocusRect(painter, rect);
+                if (col == FCol && row == FRow && hasFocus()) DrawFocusRect(painter, rect);
             }
         }
     } catch (...) {
@@ -285,8 +256,7 @@ void TDrawGrid::PaintCells(const QRect& area, std::exception_ptr& error)
     }
 }
 
-void TDrawGrid::mousePressEvent(QMouseEvent* event)
-{
+void TDrawGrid::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(event);
         return;
@@ -303,32 +273,25 @@ void TDrawGrid::mousePressEvent(QMouseEvent* event)
     Shielded([&] { TrySelect(col, row); });
 }
 
-void TDrawGrid::mouseMoveEvent(QMouseEvent* event)
-{
-    if (!(event->buttons() & Qt::LeftButton) || FDragCol < 0)
-        return;
+void TDrawGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (!(event->buttons() & Qt::LeftButton) || FDragCol < 0) return;
     const QPoint point = event->position().toPoint();
     int col = 0;
     int row = 0;
-    if (!viewport()->rect().contains(point) || !MouseToCell(point, col, row))
-        return;
+    if (!viewport()->rect().contains(point) || !MouseToCell(point, col, row)) return;
     // Asked once per cell the mouse enters, whether or not the last one was accepted.
-    if (col == FDragCol && row == FDragRow)
-        return;
+    if (col == FDragCol && row == FDragRow) return;
     FDragCol = col;
     FDragRow = row;
     Shielded([&] { TrySelect(col, row); });
 }
 
-void TDrawGrid::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::LeftButton)
-        FDragCol = FDragRow = -1;
+void TDrawGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) FDragCol = FDragRow = -1;
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
-void TDrawGrid::keyPressEvent(QKeyEvent* event)
-{
+void TDrawGrid::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     // Page moves keep one row of the old page in view, as the classic grid does.
     const int page = std::max(1, FullVisibleRows() - 1);
@@ -336,55 +299,53 @@ void TDrawGrid::keyPressEvent(QKeyEvent* event)
     int row = FRow;
     int scrollBy = 0;
     switch (event->key()) {
-    case Qt::Key_Up:
-        if (ctrl) {
-            verticalScrollBar()->setValue(TopRow() - 1);
+        case Qt::Key_Up:
+            if (ctrl) {
+                verticalScrollBar()->setValue(TopRow() - 1);
+                return;
+            }
+            --row;
+            break;
+        case Qt::Key_Down:
+            if (ctrl) {
+                verticalScrollBar()->setValue(TopRow() + 1);
+                return;
+            }
+            ++row;
+            break;
+        case Qt::Key_Left:
+            --col;
+            break;
+        case Qt::Key_Right:
+            ++col;
+            break;
+        case Qt::Key_PageUp:
+            if (ctrl) {
+                row = TopRow();
+            } else {
+                row -= page;
+                scrollBy = -page;
+            }
+            break;
+        case Qt::Key_PageDown:
+            if (ctrl) {
+                row = TopRow() + FullVisibleRows() - 1;
+            } else {
+                row += page;
+                scrollBy = page;
+            }
+            break;
+        case Qt::Key_Home:
+            col = 0;
+            if (ctrl) row = 0;
+            break;
+        case Qt::Key_End:
+            col = FColCount - 1;
+            if (ctrl) row = FRowCount - 1;
+            break;
+        default:
+            event->ignore();
             return;
-        }
-        --row;
-        break;
-    case Qt::Key_Down:
-        if (ctrl) {
-            verticalScrollBar()->setValue(TopRow() + 1);
-            return;
-        }
-        ++row;
-        break;
-    case Qt::Key_Left:
-        --col;
-        break;
-    case Qt::Key_Right:
-        ++col;
-        break;
-    case Qt::Key_PageUp:
-        if (ctrl) {
-            row = TopRow();
-        } else {
-            row -= page;
-            scrollBy = -page;
-        }
-        break;
-    case Qt::Key_PageDown:
-        if (ctrl) {
-            row = TopRow() + FullVisibleRows() - 1;
-        } else {
-            row += page;
-            scrollBy = page;
-        }
-        break;
-    case Qt::Key_Home:
-        col = 0;
-        if (ctrl)
-            row = 0;
-        break;
-    case Qt::Key_End:
-        col = FColCount - 1;
-        if (ctrl)
-            row = FRowCount - 1;
-        break;
-    default:
-        event->ignore();
-        return;
     }
     event->accept();
     Shielded([&] {
@@ -397,8 +358,7 @@ void TDrawGrid::keyPressEvent(QKeyEvent* event)
     });
 }
 
-void TDrawGrid::wheelEvent(QWheelEvent* event)
-{
+void TDrawGrid::wheelEvent(QWheelEvent* event) {
     const int delta = event->angleDelta().y();
     if (delta == 0) {
         QAbstractScrollArea::wheelEvent(event);
@@ -411,25 +371,21 @@ void TDrawGrid::wheelEvent(QWheelEvent* event)
     FWheelDelta %= WheelNotch;
     const int step = notches > 0 ? -1 : 1;
     Shielded([&] {
-        for (int i = 0; i < std::abs(notches); ++i)
-            MoveTo(FCol, FRow + step);
+        for (int i = 0; i < std::abs(notches); ++i) MoveTo(FCol, FRow + step);
     });
 }
 
-void TDrawGrid::resizeEvent(QResizeEvent* event)
-{
+void TDrawGrid::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollBars();
 }
 
-void TDrawGrid::focusInEvent(QFocusEvent* event)
-{
+void TDrawGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update(CellRect(FCol, FRow));
 }
 
-void TDrawGrid::focusOutEvent(QFocusEvent* event)
-{
+void TDrawGrid::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update(CellRect(FCol, FRow));
 }

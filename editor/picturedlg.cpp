@@ -52,7 +52,8 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QFileDialog(parent) {
     column->addStretch();
 
     // The dialog of our own lays itself out in a grid: the preview takes a new column on the right.
-    if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(panel, 0, grid->columnCount(), grid->rowCount(), 1);
 
     connect(this, &QFileDialog::currentChanged, this, &TOpenPictureDialog::ShowPreview);
     ShowPreview(QString());

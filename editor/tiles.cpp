@@ -16,15 +16,12 @@ TTiles::TTiles() : FBitmap(std::make_unique<TBitmap>()) {}
 
 TTiles::~TTiles() = default;
 
-void TTiles::SetCount(std::int32_t count)
-{
-    if (count < 0)
-        throw Exception(SRangeError);
+void TTiles::SetCount(std::int32_t count) {
+    if (count < 0) throw Exception(SRangeError);
     FCount = count;
 }
 
-void TTiles::ImportBitmap(const std::string& path)
-{
+void TTiles::ImportBitmap(const std::string& path) {
     FBitmap->LoadFromFile(path);
     // A sheet that cannot be brought to 320 pixels wide within the pixel limit (a zero-width file claiming
     // billions of rows) is refused before its tile count allocates anything.
@@ -32,15 +29,12 @@ void TTiles::ImportBitmap(const std::string& path)
     if (TBitmapImage::StrideFor(SheetWidth, FBitmap->BitCount()) * rows * TileSize > MaxPixelBytes)
         throw Exception(SOutOfMemory);
     SetCount(FBitmap->Height() / TileSize * TilesPerRow);
-    if (FBitmap->Width() != SheetWidth)
-        FBitmap->SetWidth(SheetWidth);
+    if (FBitmap->Width() != SheetWidth) FBitmap->SetWidth(SheetWidth);
     const int height = FCount / TilesPerRow * TileSize;
-    if (FBitmap->Height() != height)
-        FBitmap->SetHeight(height);
+    if (FBitmap->Height() != height) FBitmap->SetHeight(height);
 }
 
-void TTiles::SaveToFile(const std::string& path)
-{
+void TTiles::SaveToFile(const std::string& path) {
     // The archive is written beside the old one and only replaces it once complete.
     TSafeFileWriteStream stream(path);
     stream.WriteBuffer(ArchiveSignature, std::strlen(ArchiveSignature));
@@ -55,8 +49,7 @@ void TTiles::SaveToFile(const std::string& path)
     stream.Commit();
 }
 
-void TTiles::LoadFromFile(const std::string& path)
-{
+void TTiles::LoadFromFile(const std::string& path) {
     TFileReadStream stream(path);
     CheckSignature(stream, ArchiveSignature);
     CheckSignature(stream, ClassName());
@@ -65,26 +58,20 @@ void TTiles::LoadFromFile(const std::string& path)
     stream.ReadBuffer(countField, sizeof countField);
     const auto count = std::int32_t(std::uint32_t(countField[0]) | std::uint32_t(countField[1]) << 8 |
                                     std::uint32_t(countField[2]) << 16 | std::uint32_t(countField[3]) << 24);
-    if (count == 0)
-        throw Exception(SNoTiles);
+    if (count == 0) throw Exception(SNoTiles);
 
     // From here on a failure leaves what was read so far in the set.
     SetCount(count);
     ReadAttrs(stream);
     FBitmap->LoadFromStream(stream);
-    if (FBitmap->Width() < SheetWidth)
-        throw Exception(SInvalidWidth);
-    if (std::int64_t(RowCount()) * TilesPerRow < FCount)
-        throw Exception(SInvalidHeight);
+    if (FBitmap->Width() < SheetWidth) throw Exception(SInvalidWidth);
+    if (std::int64_t(RowCount()) * TilesPerRow < FCount) throw Exception(SInvalidHeight);
 }
 
-void TAttrTiles::SetCount(std::int32_t count)
-{
-    if (count < 0)
-        throw Exception(SRangeError);
+void TAttrTiles::SetCount(std::int32_t count) {
+    if (count < 0) throw Exception(SRangeError);
     // A count field can ask for up to 2 GiB; no archive this program writes comes near the pixel limit.
-    if (std::uint64_t(count) > MaxPixelBytes)
-        throw Exception(SOutOfMemory);
+    if (std::uint64_t(count) > MaxPixelBytes) throw Exception(SOutOfMemory);
     try {
         FAttrs.resize(std::size_t(count));  // keeps the old array if it throws
     } catch (const std::bad_alloc&) {
@@ -93,15 +80,11 @@ void TAttrTiles::SetCount(std::int32_t count)
     TTiles::SetCount(count);
 }
 
-void TAttrTiles::ReadAttrs(TStream& stream)
-{
+void TAttrTiles::ReadAttrs(TStream& stream) {
     // Bytes the stream lacks keep their values; the reader notices the short file at the sheet.
-    if (!FAttrs.empty())
-        stream.Read(FAttrs.data(), FAttrs.size());
+    if (!FAttrs.empty()) stream.Read(FAttrs.data(), FAttrs.size());
 }
 
-void TAttrTiles::WriteAttrs(TStream& stream)
-{
-    if (!FAttrs.empty())
-        stream.WriteBuffer(FAttrs.data(), FAttrs.size());
+void TAttrTiles::WriteAttrs(TStream& stream) {
+    if (!FAttrs.empty()) stream.WriteBuffer(FAttrs.data(), FAttrs.size());
 }

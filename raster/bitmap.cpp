@@ -17,13 +17,12 @@ constexpr std::size_t FileHeaderSize = 14;
 constexpr std::uint32_t CoreHeaderSize = 12;
 constexpr std::uint32_t InfoHeaderSize = 40;
 constexpr std::uint32_t MaskedHeaderSize = 52;  // a V2 header and later carry the masks themselves
-constexpr std::size_t KeptHeaderBytes = 124;     // the largest header form we know of
+constexpr std::size_t KeptHeaderBytes = 124;    // the largest header form we know of
 constexpr std::uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3;
 
 std::uint16_t Get16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 std::uint32_t Get32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-           (std::uint32_t(p[3]) << 24);
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
 }
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
     out.push_back(std::uint8_t(v));
@@ -152,10 +151,14 @@ bool AcceptedFormat(int bitCount, std::uint32_t compression, bool core) {
         case BI_RGB:
             return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
                    bitCount == 32;
-        case BI_RLE8: return bitCount == 8;
-        case BI_RLE4: return bitCount == 4;
-        case BI_BITFIELDS: return bitCount == 16 || bitCount == 32;
-        default: return false;
+        case BI_RLE8:
+            return bitCount == 8;
+        case BI_RLE4:
+            return bitCount == 4;
+        case BI_BITFIELDS:
+            return bitCount == 16 || bitCount == 32;
+        default:
+            return false;
     }
 }
 
@@ -208,8 +211,7 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
     if (planes != 1) throw Exception(SInvalidBitmap);
     const bool rle = compression == BI_RLE8 || compression == BI_RLE4;
     const bool topDown = height < 0;
-    if (!AcceptedFormat(bitCount, compression, core) || width < 0 || (rle && topDown))
-        throw Exception(SInvalidBitmap);
+    if (!AcceptedFormat(bitCount, compression, core) || width < 0 || (rle && topDown)) throw Exception(SInvalidBitmap);
     height = topDown ? -height : height;
 
     const std::uint64_t stride = TBitmapImage::StrideFor(int(width), bitCount);
@@ -257,7 +259,8 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
         TByteSource source(stream, sizeImage ? sizeImage : UINT64_MAX);
         DecodeRle(image, source, compression == BI_RLE4);
     } else {
-        const std::uint64_t wanted = std::min<std::uint64_t>(sizeImage ? sizeImage : image.Bits.size(), image.Bits.size());
+        const std::uint64_t wanted =
+            std::min<std::uint64_t>(sizeImage ? sizeImage : image.Bits.size(), image.Bits.size());
         stream.Read(image.Bits.data(), std::size_t(wanted));
         // A zero-width image has no bytes to turn, however many rows it claims.
         if (!topDown && stride > 0) {
@@ -277,12 +280,19 @@ std::size_t TBitmapImage::StrideFor(int width, int bitCount) {
 std::uint32_t TBitmapImage::PixelValue(int x, int y) const {
     const std::uint8_t* row = ScanLine(y);
     switch (BitCount) {
-        case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-        case 4: return (row[x >> 1] >> (x & 1 ? 0 : 4)) & 0xF;
-        case 8: return row[x];
-        case 16: return Get16(row + 2 * x);
-        case 24: return std::uint32_t(row[3 * x]) | (std::uint32_t(row[3 * x + 1]) << 8) | (std::uint32_t(row[3 * x + 2]) << 16);
-        default: return Get32(row + 4 * std::size_t(x));
+        case 1:
+            return (row[x >> 3] >> (7 - (x & 7))) & 1;
+        case 4:
+            return (row[x >> 1] >> (x & 1 ? 0 : 4)) & 0xF;
+        case 8:
+            return row[x];
+        case 16:
+            return Get16(row + 2 * x);
+        case 24:
+            return std::uint32_t(row[3 * x]) | (std::uint32_t(row[3 * x + 1]) << 8) |
+                   (std::uint32_t(row[3 * x + 2]) << 16);
+        default:
+            return Get32(row + 4 * std::size_t(x));
     }
 }
 
@@ -299,7 +309,9 @@ void TBitmapImage::SetPixelValue(int x, int y, std::uint32_t value) {
             row[x >> 1] = std::uint8_t((row[x >> 1] & ~(0xF << shift)) | ((value & 0xF) << shift));
             break;
         }
-        case 8: row[x] = std::uint8_t(value); break;
+        case 8:
+            row[x] = std::uint8_t(value);
+            break;
         case 16:
             row[2 * x] = std::uint8_t(value);
             row[2 * x + 1] = std::uint8_t(value >> 8);
@@ -450,8 +462,8 @@ void TBitmap::SaveToStream(TStream& stream) const {
     const std::size_t masksSize = !core && image.BitFields ? 12 : 0;
     const std::size_t stride = image.Stride();
     const std::uint64_t pixelBytes = std::uint64_t(stride) * std::uint64_t(image.Height);
-    const std::uint32_t offset =
-        std::uint32_t(FileHeaderSize + (core ? CoreHeaderSize : InfoHeaderSize) + masksSize + image.Colors.size() * entrySize);
+    const std::uint32_t offset = std::uint32_t(FileHeaderSize + (core ? CoreHeaderSize : InfoHeaderSize) + masksSize +
+                                               image.Colors.size() * entrySize);
 
     std::vector<std::uint8_t> head;
     head.reserve(offset);

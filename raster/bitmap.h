@@ -19,12 +19,12 @@ inline constexpr std::uint64_t MaxPixelBytes = std::uint64_t(1) << 30;
 struct TBitmapImage {
     int Width = 0;
     int Height = 0;
-    int BitCount = 24;               // 1, 4, 8, 16, 24 or 32
-    bool BitFields = false;          // written with bit-field compression (16 and 32 bits)
+    int BitCount = 24;                   // 1, 4, 8, 16, 24 or 32
+    bool BitFields = false;              // written with bit-field compression (16 and 32 bits)
     std::uint32_t Masks[3] = {0, 0, 0};  // red, green, blue masks of 16- and 32-bit pixels
-    bool CoreHeader = false;         // came with the 12-byte OS/2 core header, and is written so
-    std::vector<TRGBQuad> Colors;    // colour table (1, 4 and 8 bits; optional for deeper ones)
-    std::vector<std::uint8_t> Bits;  // Stride() * Height bytes
+    bool CoreHeader = false;             // came with the 12-byte OS/2 core header, and is written so
+    std::vector<TRGBQuad> Colors;        // colour table (1, 4 and 8 bits; optional for deeper ones)
+    std::vector<std::uint8_t> Bits;      // Stride() * Height bytes
     std::int32_t XPelsPerMeter = 0;
     std::int32_t YPelsPerMeter = 0;
     std::uint32_t ClrImportant = 0;

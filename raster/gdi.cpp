@@ -102,8 +102,11 @@ struct TConversion {
     TColor DestText, DestBk;
 
     TConversion(const TDeviceContext& dst, const TDeviceContext& src)
-        : FromMono(IsMono(*src.Bitmap)), ToMono(IsMono(*dst.Bitmap)),
-          SourceBk(HeldColor(*src.Bitmap, src.BkColor)), DestText(dst.TextColor), DestBk(dst.BkColor) {}
+        : FromMono(IsMono(*src.Bitmap)),
+          ToMono(IsMono(*dst.Bitmap)),
+          SourceBk(HeldColor(*src.Bitmap, src.BkColor)),
+          DestText(dst.TextColor),
+          DestBk(dst.BkColor) {}
 
     TColor operator()(TColor color) const {
         if (FromMono && !ToMono) return color == clWhite ? DestBk : DestText;
@@ -112,16 +115,18 @@ struct TConversion {
     }
 };
 
-bool KnownRop(std::uint32_t rop) {
-    return rop == SRCCOPY || rop == NOTSRCCOPY || rop == SRCAND || rop == SRCPAINT;
-}
+bool KnownRop(std::uint32_t rop) { return rop == SRCCOPY || rop == NOTSRCCOPY || rop == SRCAND || rop == SRCPAINT; }
 
 TColor Combine(std::uint32_t rop, TColor s, TColor d) {
     switch (rop) {
-        case NOTSRCCOPY: return ~s & 0xFFFFFFu;
-        case SRCAND: return s & d;
-        case SRCPAINT: return s | d;
-        default: return s;
+        case NOTSRCCOPY:
+            return ~s & 0xFFFFFFu;
+        case SRCAND:
+            return s & d;
+        case SRCPAINT:
+            return s | d;
+        default:
+            return s;
     }
 }
 
@@ -179,12 +184,8 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
 
 HBITMAP GetCurrentBitmap(HDC dc) { return IsLive(dc) ? dc->Bitmap : nullptr; }
 
-TColor SetBkColor(HDC dc, TColor color) {
-    return IsLive(dc) ? std::exchange(dc->BkColor, color) : CLR_INVALID;
-}
-TColor SetTextColor(HDC dc, TColor color) {
-    return IsLive(dc) ? std::exchange(dc->TextColor, color) : CLR_INVALID;
-}
+TColor SetBkColor(HDC dc, TColor color) { return IsLive(dc) ? std::exchange(dc->BkColor, color) : CLR_INVALID; }
+TColor SetTextColor(HDC dc, TColor color) { return IsLive(dc) ? std::exchange(dc->TextColor, color) : CLR_INVALID; }
 TColor GetBkColor(HDC dc) { return IsLive(dc) ? dc->BkColor : CLR_INVALID; }
 TColor GetTextColor(HDC dc) { return IsLive(dc) ? dc->TextColor : CLR_INVALID; }
 

@@ -83,8 +83,7 @@ TSafeFileWriteStream::TSafeFileWriteStream(const std::string& path) : FPath(path
     }
     struct stat target {};
     const bool exists = ::stat(FPath.c_str(), &target) == 0;
-    if (exists && (S_ISDIR(target.st_mode) || ::access(FPath.c_str(), W_OK) != 0))
-        throw Exception(createError);
+    if (exists && (S_ISDIR(target.st_mode) || ::access(FPath.c_str(), W_OK) != 0)) throw Exception(createError);
 
     std::string pattern = FPath + ".tmp-XXXXXX";
     FHandle = ::mkstemp(pattern.data());

@@ -19,8 +19,8 @@ int main() {
     TItemTiles loaded;
     loaded.LoadFromFile(path.string());
     std::filesystem::remove(path);
-    const bool same = loaded.Count() == 12 && loaded.GetAttr(11) == 3 && loaded.RowCount() == 2 &&
-                      loaded.ClassName() == "TItemTiles";
+    const bool same =
+        loaded.Count() == 12 && loaded.GetAttr(11) == 3 && loaded.RowCount() == 2 && loaded.ClassName() == "TItemTiles";
     std::puts(same ? "archive round trip ok" : "archive round trip differs");
 
     TBitmap dest(4, 1, 24), src(2, 1, 24);

@@ -177,7 +177,10 @@ TEST(Canvas, FillRectUsesTheBrushClippedToTheBitmap) {
     canvas.FillRect({-5, 2, 2, 9});
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
-            EXPECT_EQ(bitmap.Pixel(x, y), y == 2 && x < 2 ? Green : y == 1 && x == 1 ? Blue : y == 1 && x == 2 ? Green : Red)
+            EXPECT_EQ(bitmap.Pixel(x, y), y == 2 && x < 2    ? Green
+                                          : y == 1 && x == 1 ? Blue
+                                          : y == 1 && x == 2 ? Green
+                                                             : Red)
                 << x << "," << y;
 
     TBitmap table(2, 1, 8);
@@ -210,8 +213,8 @@ TEST(Canvas, DrawCopiesOpaqueOrLeavesTheTransparentColour) {
                 const bool inside = i >= 0 && i < 4 && j >= 0 && j < 3;
                 const TColor s = inside ? original.Pixel(i, j) : ground;
                 const TColor expected = inside && !(c.transparent && s == Red) ? s : ground;
-                EXPECT_EQ(target.Pixel(x, y), expected)
-                    << (c.transparent ? "transparent" : "opaque") << " at " << c.x << "," << c.y << "; " << x << "," << y;
+                EXPECT_EQ(target.Pixel(x, y), expected) << (c.transparent ? "transparent" : "opaque") << " at " << c.x
+                                                        << "," << c.y << "; " << x << "," << y;
             }
         }
         EXPECT_EQ(Colors(original), before);

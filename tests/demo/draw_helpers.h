@@ -61,7 +61,7 @@ private:
 // The demo picture's colours: the table the nine-step button works on.
 inline const std::vector<TRGBQuad>& PictureTable() {
     static const std::vector<TRGBQuad> table = [] {
-        std::vector<TRGBQuad> t = {{0, 0, 0, 0}, {33, 206, 0, 0}, {255, 24, 57, 0},
+        std::vector<TRGBQuad> t = {{0, 0, 0, 0},   {33, 206, 0, 0}, {255, 24, 57, 0},
                                    {0, 0, 132, 0}, {0, 24, 255, 0}, {107, 214, 255, 0}};
         t.resize(256, {255, 255, 255, 0});
         return t;

@@ -166,10 +166,9 @@ TEST(BitBltConversion, ATableSourceMatchesItsEntryNearestTheBackgroundByColour) 
         TColor bk;
         std::vector<TColor> expected;
     } cases[] = {
-        {RGB(128, 0, 0), {B, W, B, W}},  // not in the table; nearest is RGB(132,0,0)
-        {RGB(132, 0, 0), {B, W, B, W}},
-        {RGB(170, 0, 0), {B, B, W, B}},  // nearer to 200 than to 132
-        {RGB(166, 0, 0), {B, W, B, W}},  // as near to both: the first entry wins
+        {RGB(128, 0, 0), {B, W, B, W}},                                  // not in the table; nearest is RGB(132,0,0)
+        {RGB(132, 0, 0), {B, W, B, W}}, {RGB(170, 0, 0), {B, B, W, B}},  // nearer to 200 than to 132
+        {RGB(166, 0, 0), {B, W, B, W}},                                  // as near to both: the first entry wins
         {RGB(20, 0, 0), {W, B, B, B}},
     };
     for (const Case& c : cases) {
@@ -337,16 +336,16 @@ TEST(BitBlt, ClipsToBothSurfaces) {
     struct Case {
         int x, y, w, h, sx, sy;
     } cases[] = {
-        {2, 1, 3, 2, 0, 0},     // inside
-        {-2, 1, 4, 2, 0, 0},    // off the destination's left
-        {1, -1, 3, 3, 0, 0},    // top
-        {4, 1, 4, 2, 0, 0},     // right
-        {1, 3, 3, 4, 0, 0},     // bottom
-        {-1, -1, 9, 7, 0, 0},   // every side
-        {0, 0, 4, 3, -2, -1},   // off the source's top-left
-        {0, 0, 6, 5, 2, 1},     // past the source's bottom-right
-        {9, 0, 2, 2, 0, 0},     // nothing inside
-        {1, 1, -2, 2, 0, 0},    // negative width draws nothing
+        {2, 1, 3, 2, 0, 0},              // inside
+        {-2, 1, 4, 2, 0, 0},             // off the destination's left
+        {1, -1, 3, 3, 0, 0},             // top
+        {4, 1, 4, 2, 0, 0},              // right
+        {1, 3, 3, 4, 0, 0},              // bottom
+        {-1, -1, 9, 7, 0, 0},            // every side
+        {0, 0, 4, 3, -2, -1},            // off the source's top-left
+        {0, 0, 6, 5, 2, 1},              // past the source's bottom-right
+        {9, 0, 2, 2, 0, 0},              // nothing inside
+        {1, 1, -2, 2, 0, 0},             // negative width draws nothing
         {INT_MIN, 0, INT_MAX, 4, 0, 0},  // positions at the ends of the int range must not wrap
         {INT_MAX, 0, INT_MAX, 4, 0, 0},
         {0, 0, 6, 4, INT_MIN, 0},
@@ -363,8 +362,8 @@ TEST(BitBlt, ClipsToBothSurfaces) {
                 const std::int64_t i = std::int64_t(x) - c.x, j = std::int64_t(y) - c.y, fx = c.sx + i, fy = c.sy + j;
                 const bool copied = i >= 0 && i < c.w && j >= 0 && j < c.h && fx >= 0 && fx < 4 && fy >= 0 && fy < 3;
                 const TColor expected = copied ? src.Image().Pixel(int(fx), int(fy)) : clBlack;
-                EXPECT_EQ(dst.Image().Pixel(x, y), expected)
-                    << "blit at " << c.x << "," << c.y << " from " << c.sx << "," << c.sy << "; pixel " << x << "," << y;
+                EXPECT_EQ(dst.Image().Pixel(x, y), expected) << "blit at " << c.x << "," << c.y << " from " << c.sx
+                                                             << "," << c.sy << "; pixel " << x << "," << y;
             }
         }
     }
@@ -374,8 +373,8 @@ TEST(BitBlt, CopiesOverlappingBlocksWithinOneBitmap) {
     TSurface s(5, 1, 24);
     s.Paint([](int x, int) { return RGB(std::uint8_t(x + 1), 0, 0); });
     BitBlt(s.DC, 1, 0, 4, 1, s.DC, 0, 0, SRCCOPY);
-    EXPECT_EQ(Colors(s.Image()), (std::vector<TColor>{RGB(1, 0, 0), RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0),
-                                                       RGB(4, 0, 0)}));
+    EXPECT_EQ(Colors(s.Image()),
+              (std::vector<TColor>{RGB(1, 0, 0), RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0), RGB(4, 0, 0)}));
 }
 
 TEST(BitBlt, RefusesUnknownOperationsAndDeadContexts) {
@@ -400,12 +399,12 @@ TEST(TransparentBlt, LeavesPixelsOfTheKeyAndCopiesTheRestClipped) {
 
     ASSERT_TRUE(TransparentBlt(dst.DC, 1, 0, 3, 2, src.DC, 0, 0, RGB(128, 0, 0)));
     EXPECT_EQ(Colors(dst.Image()), (std::vector<TColor>{ground, ground, RGB(0, 206, 33), clBlack,  //
-                                                         ground, RGB(255, 214, 107), ground, ground}));
+                                                        ground, RGB(255, 214, 107), ground, ground}));
 
     dst.Paint([&](int, int) { return ground; });
     TransparentBlt(dst.DC, 2, 1, 3, 2, src.DC, 0, 0, clBlack);  // black is the key now; the rest is clipped
     EXPECT_EQ(Colors(dst.Image()), (std::vector<TColor>{ground, ground, ground, ground,  //
-                                                         ground, ground, RGB(132, 0, 0), RGB(0, 206, 33)}));
+                                                        ground, ground, RGB(132, 0, 0), RGB(0, 206, 33)}));
 }
 
 }  // namespace

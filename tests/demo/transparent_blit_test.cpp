@@ -32,8 +32,8 @@ struct TBlitCase {
 
 std::vector<TBlitCase> Cases() {
     const std::vector<TColor> mixed = {Magenta, clBlack, clWhite, Green, RGB(200, 100, 50), Navy};
-    const std::vector<TColor> demoColors = {clBlack, Green, RGB(57, 24, 255), RGB(132, 0, 0), RGB(255, 24, 0),
-                                            RGB(255, 214, 107)};
+    const std::vector<TColor> demoColors = {clBlack,        Green,           RGB(57, 24, 255),
+                                            RGB(132, 0, 0), RGB(255, 24, 0), RGB(255, 214, 107)};
     std::vector<TBlitCase> cases = {
         {"no key pixel", 24, {clBlack, clWhite, Green, Navy}, 24, 2, 1, Magenta, Magenta},
         {"all key", 24, {Magenta}, 32, 3, 2, Magenta, Magenta},
@@ -47,11 +47,17 @@ std::vector<TBlitCase> Cases() {
         {"24-bit source, 32-bit destination", 24, mixed, 32, 4, 3, Navy, Navy},
         {"32-bit source, 24-bit destination", 32, mixed, 24, 4, 0, Green, Green},
         {"32-bit source, 32-bit destination", 32, mixed, 32, 0, 3, clWhite, clWhite},
-        {"16-bit destination", 24, {RGB(13, 200, 77), RGB(250, 3, 131), RGB(132, 0, 0), clWhite}, 16, 2, 2,
-         RGB(132, 0, 0), RGB(132, 0, 0)},
+        {"16-bit destination",
+         24,
+         {RGB(13, 200, 77), RGB(250, 3, 131), RGB(132, 0, 0), clWhite},
+         16,
+         2,
+         2,
+         RGB(132, 0, 0),
+         RGB(132, 0, 0)},
     };
     const std::pair<const char*, std::pair<int, int>> outside[] = {
-        {"left", {-3, 1}},      {"top", {2, -2}},        {"right", {7, 1}},          {"bottom", {2, 6}},
+        {"left", {-3, 1}},      {"top", {2, -2}},         {"right", {7, 1}},          {"bottom", {2, 6}},
         {"top-left", {-2, -2}}, {"bottom-right", {8, 7}}, {"all outside", {DstW, 0}}, {"far outside", {-100, -100}},
     };
     for (const auto& [side, at] : outside)

@@ -49,8 +49,8 @@ TEST(LuveskPicture, IsACompleteBmpWithTheDesignedHeaderAndTable) {
     EXPECT_EQ(Le32(b, 2), 5174u);
     EXPECT_EQ(Le32(b, 6), 0u);
     EXPECT_EQ(Le32(b, 10), 1078u);
-    const std::pair<std::size_t, std::uint32_t> header32[] = {
-        {14, 40}, {18, 128}, {22, 32}, {30, 0}, {34, 4096}, {46, 256}, {50, 256}};
+    const std::pair<std::size_t, std::uint32_t> header32[] = {{14, 40},   {18, 128}, {22, 32}, {30, 0},
+                                                              {34, 4096}, {46, 256}, {50, 256}};
     for (const auto& [at, value] : header32) EXPECT_EQ(Le32(b, at), value) << "header field at byte " << at;
     EXPECT_EQ(Le16(b, 26), 1);
     EXPECT_EQ(Le16(b, 28), 8);
@@ -205,7 +205,8 @@ TEST_F(LuveskWindow, ShowsTheNineStepResultOnScreen) {
     const std::vector<TColor> picture = PictureColors();
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 128; ++x) {
-            const TColor c = picture[std::size_t(y * 128 + x)] == Ground ? clBtnFace : picture[std::size_t(y * 128 + x)];
+            const TColor c =
+                picture[std::size_t(y * 128 + x)] == Ground ? clBtnFace : picture[std::size_t(y * 128 + x)];
             ASSERT_EQ(shown.pixel(x, y), qRgb(GetRValue(c), GetGValue(c), GetBValue(c))) << x << "," << y;
         }
 }

@@ -32,8 +32,7 @@ struct TRequest {
     bool operator==(const TRequest&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& out, const TRequest& r)
-{
+std::ostream& operator<<(std::ostream& out, const TRequest& r) {
     return out << "{" << r.Col << "," << r.Row << " asked at " << r.OldCol << "," << r.OldRow << "}";
 }
 
@@ -43,8 +42,7 @@ using TCell = std::pair<int, int>;
 // The grid inside a window the size the editor gives it, next to a box that can take the focus away.
 class DrawGridTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         window.resize(400, 200);
         grid = new TDrawGrid(&window);
         grid->setGeometry(8, 8, 362, 121);
@@ -70,14 +68,12 @@ protected:
         };
     }
 
-    void Show()
-    {
+    void Show() {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
 
-    void Focus(QWidget* widget)
-    {
+    void Focus(QWidget* widget) {
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         widget->setFocus();
@@ -88,18 +84,15 @@ protected:
     QPoint Center(int col, int row) const { return grid->CellRect(col, row).center(); }
     TCell Current() const { return {grid->Col(), grid->Row()}; }
 
-    void Click(int col, int row, Qt::MouseButton button = Qt::LeftButton)
-    {
+    void Click(int col, int row, Qt::MouseButton button = Qt::LeftButton) {
         QTest::mouseClick(View(), button, Qt::NoModifier, Center(col, row));
     }
 
-    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(grid, static_cast<Qt::Key>(key), modifiers);
     }
 
-    void Wheel(int delta)
-    {
+    void Wheel(int delta) {
         const QPoint at = Center(0, 0);
         QWheelEvent event(at, View()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
@@ -107,23 +100,18 @@ protected:
     }
 
     // Walks to a cell with the keyboard, every step accepted, and forgets the requests on the way.
-    void GoTo(int col, int row)
-    {
+    void GoTo(int col, int row) {
         Key(Qt::Key_Home, Qt::ControlModifier);
-        for (int r = 0; r < row; ++r)
-            Key(Qt::Key_Down);
-        for (int c = 0; c < col; ++c)
-            Key(Qt::Key_Right);
+        for (int r = 0; r < row; ++r) Key(Qt::Key_Down);
+        for (int c = 0; c < col; ++c) Key(Qt::Key_Right);
         ASSERT_EQ(Current(), TCell(col, row));
         log.clear();
     }
 
     // Rows wholly inside the viewport from the top row on.
-    int FullRows() const
-    {
+    int FullRows() const {
         int rows = 0;
-        while (View()->rect().contains(grid->CellRect(grid->LeftCol(), grid->TopRow() + rows)))
-            ++rows;
+        while (View()->rect().contains(grid->CellRect(grid->LeftCol(), grid->TopRow() + rows))) ++rows;
         return rows;
     }
 
@@ -133,13 +121,12 @@ protected:
     TDrawGrid* grid = nullptr;
     QLineEdit* other = nullptr;
     TLog log;
-    std::deque<bool> answers;        // answers given in turn, before the refused set is used
+    std::deque<bool> answers;  // answers given in turn, before the refused set is used
     std::set<TCell> refused;
-    std::vector<std::string> errors; // what the handlers let out
+    std::vector<std::string> errors;  // what the handlers let out
 };
 
-TEST_F(DrawGridTest, StartsAtTheFirstCellWithoutAsking)
-{
+TEST_F(DrawGridTest, StartsAtTheFirstCellWithoutAsking) {
     Show();
     Focus(grid);
     EXPECT_EQ(Current(), TCell(0, 0));
@@ -148,8 +135,7 @@ TEST_F(DrawGridTest, StartsAtTheFirstCellWithoutAsking)
     EXPECT_EQ(grid->RowCount(), 10);
 }
 
-TEST_F(DrawGridTest, MousePresses)
-{
+TEST_F(DrawGridTest, MousePresses) {
     struct TCase {
         const char* Name;
         TCell Target;
@@ -170,16 +156,14 @@ TEST_F(DrawGridTest, MousePresses)
         SCOPED_TRACE(c.Name);
         GoTo(0, 0);
         refused.clear();
-        if (c.Refuse)
-            refused.insert(c.Target);
+        if (c.Refuse) refused.insert(c.Target);
         Click(c.Target.first, c.Target.second, c.Button);
         EXPECT_EQ(log, c.Expected);
         EXPECT_EQ(Current(), c.After);
     }
 }
 
-TEST_F(DrawGridTest, PressBeyondTheLastCellAsksNothing)
-{
+TEST_F(DrawGridTest, PressBeyondTheLastCellAsksNothing) {
     grid->SetColCount(3);
     grid->SetRowCount(2);
     Show();
@@ -192,21 +176,20 @@ TEST_F(DrawGridTest, PressBeyondTheLastCellAsksNothing)
     EXPECT_EQ(log, (TLog{{2, 1, 0, 0}}));
 }
 
-TEST_F(DrawGridTest, DragAsksOncePerNewCell)
-{
+TEST_F(DrawGridTest, DragAsksOncePerNewCell) {
     Show();
     refused = {{2, 0}};
     QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, Center(0, 0));
     const QRect first = grid->CellRect(0, 0);
-    QTest::mouseMove(View(), first.topLeft() + QPoint(3, 3)); // same cell
+    QTest::mouseMove(View(), first.topLeft() + QPoint(3, 3));  // same cell
     QTest::mouseMove(View(), Center(1, 0));
-    QTest::mouseMove(View(), Center(1, 0) + QPoint(4, 4)); // same cell
-    QTest::mouseMove(View(), Center(2, 0));                // refused
-    QTest::mouseMove(View(), Center(2, 0) + QPoint(1, 1)); // still the refused cell: not asked again
+    QTest::mouseMove(View(), Center(1, 0) + QPoint(4, 4));  // same cell
+    QTest::mouseMove(View(), Center(2, 0));                 // refused
+    QTest::mouseMove(View(), Center(2, 0) + QPoint(1, 1));  // still the refused cell: not asked again
     QTest::mouseMove(View(), Center(2, 1));
-    QTest::mouseMove(View(), Center(1, 0)); // back to a cell passed before: new again
+    QTest::mouseMove(View(), Center(1, 0));  // back to a cell passed before: new again
     QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, Center(1, 0));
-    QTest::mouseMove(View(), Center(3, 1)); // the button is up
+    QTest::mouseMove(View(), Center(3, 1));  // the button is up
     const TLog expected = {
         {0, 0, 0, 0}, {1, 0, 0, 0}, {2, 0, 1, 0}, {2, 1, 1, 0}, {1, 0, 2, 1},
     };
@@ -214,8 +197,7 @@ TEST_F(DrawGridTest, DragAsksOncePerNewCell)
     EXPECT_EQ(Current(), TCell(1, 0));
 }
 
-TEST_F(DrawGridTest, DragStartedOffTheCellsAsksNothing)
-{
+TEST_F(DrawGridTest, DragStartedOffTheCellsAsksNothing) {
     grid->SetColCount(3);
     Show();
     const QPoint outside(grid->CellRect(2, 0).right() + 10, 5);
@@ -225,8 +207,7 @@ TEST_F(DrawGridTest, DragStartedOffTheCellsAsksNothing)
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(DrawGridTest, KeyboardMoves)
-{
+TEST_F(DrawGridTest, KeyboardMoves) {
     struct TCase {
         const char* Name;
         TCell Start;
@@ -262,24 +243,21 @@ TEST_F(DrawGridTest, KeyboardMoves)
         SCOPED_TRACE(c.Name);
         refused.clear();
         GoTo(c.Start.first, c.Start.second);
-        if (c.Refuse && c.Asked)
-            refused.insert(*c.Asked);
+        if (c.Refuse && c.Asked) refused.insert(*c.Asked);
         Key(c.Key, c.Modifiers);
         TLog expected;
-        if (c.Asked)
-            expected.push_back({c.Asked->first, c.Asked->second, c.Start.first, c.Start.second});
+        if (c.Asked) expected.push_back({c.Asked->first, c.Asked->second, c.Start.first, c.Start.second});
         EXPECT_EQ(log, expected);
         EXPECT_EQ(Current(), c.After);
     }
 }
 
 // On a long sheet the keyboard pages and jumps, and the current cell stays in view.
-TEST_F(DrawGridTest, KeyboardKeepsTheCurrentCellInView)
-{
+TEST_F(DrawGridTest, KeyboardKeepsTheCurrentCellInView) {
     grid->SetRowCount(10000);
     Show();
     const int rows = FullRows();
-    ASSERT_GE(rows, 2); // the grid has room for a page move of at least one row
+    ASSERT_GE(rows, 2);  // the grid has room for a page move of at least one row
     const int page = rows - 1;
 
     Key(Qt::Key_PageDown);
@@ -311,14 +289,13 @@ TEST_F(DrawGridTest, KeyboardKeepsTheCurrentCellInView)
     EXPECT_EQ(grid->TopRow(), 0);
 }
 
-TEST_F(DrawGridTest, ScrollsSidewaysWhenTheColumnsOverflow)
-{
+TEST_F(DrawGridTest, ScrollsSidewaysWhenTheColumnsOverflow) {
     Show();
     EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
-    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()); // ten columns fit
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());  // ten columns fit
 
     grid->SetColCount(30);
-    QCoreApplication::processEvents(); // the scroll bars show up on a queued layout
+    QCoreApplication::processEvents();  // the scroll bars show up on a queued layout
     EXPECT_TRUE(grid->horizontalScrollBar()->isVisible());
     Key(Qt::Key_End);
     EXPECT_EQ(Current(), TCell(29, 0));
@@ -342,20 +319,19 @@ void PrintTo(const TWheelCase& c, std::ostream* out) { *out << c.Name; }
 // A fresh grid per case: the wheel keeps the part of a notch it has not used yet.
 class WheelTest : public DrawGridTest, public ::testing::WithParamInterface<TWheelCase> {};
 
-TEST_P(WheelTest, StepsMoveOneRow)
-{
+TEST_P(WheelTest, StepsMoveOneRow) {
     const TWheelCase& c = GetParam();
     Show();
     GoTo(c.Start.first, c.Start.second);
     refused = c.Refused;
-    for (int delta : c.Deltas)
-        Wheel(delta);
+    for (int delta : c.Deltas) Wheel(delta);
     EXPECT_EQ(log, c.Expected);
     EXPECT_EQ(Current(), c.After);
     EXPECT_TRUE(CurrentInView());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WheelTest,
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WheelTest,
     ::testing::Values(
         TWheelCase{"turn back moves down", {2, 3}, {-120}, {}, {{2, 4, 2, 3}}, {2, 4}},
         TWheelCase{"turn forward moves up", {2, 3}, {120}, {}, {{2, 2, 2, 3}}, {2, 2}},
@@ -366,22 +342,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, WheelTest,
         TWheelCase{"refused steps each ask", {2, 3}, {-240}, {{2, 4}}, {{2, 4, 2, 3}, {2, 4, 2, 3}}, {2, 3}},
         TWheelCase{"forward on the first row", {2, 0}, {120}, {}, {}, {2, 0}},
         TWheelCase{"back on the last row", {2, 9}, {-120}, {}, {}, {2, 9}},
-        TWheelCase{"down past the page scrolls", {2, 0}, {-120, -120, -120, -120, -120}, {},
-                   {{2, 1, 2, 0}, {2, 2, 2, 1}, {2, 3, 2, 2}, {2, 4, 2, 3}, {2, 5, 2, 4}}, {2, 5}}),
+        TWheelCase{"down past the page scrolls",
+                   {2, 0},
+                   {-120, -120, -120, -120, -120},
+                   {},
+                   {{2, 1, 2, 0}, {2, 2, 2, 1}, {2, 3, 2, 2}, {2, 4, 2, 3}, {2, 5, 2, 4}},
+                   {2, 5}}),
     [](const ::testing::TestParamInfo<TWheelCase>& info) {
         std::string name = info.param.Name;
         for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return name;
     });
 
-TEST_F(DrawGridTest, ShrinkingBelowTheCurrentCell)
-{
+TEST_F(DrawGridTest, ShrinkingBelowTheCurrentCell) {
     struct TCase {
         const char* Name;
         std::deque<bool> Answers;
-        int Asked; // times the new last row is proposed
+        int Asked;  // times the new last row is proposed
     };
     const TCase cases[] = {
         {"accepted", {true}, 1},
@@ -403,19 +381,17 @@ TEST_F(DrawGridTest, ShrinkingBelowTheCurrentCell)
     }
 }
 
-TEST_F(DrawGridTest, RowCountChangesThatKeepTheCellAskNothing)
-{
+TEST_F(DrawGridTest, RowCountChangesThatKeepTheCellAskNothing) {
     Show();
     GoTo(3, 5);
     grid->SetRowCount(10000);
-    grid->SetRowCount(6);  // the current row is the new last one
-    grid->SetRowCount(10); // grows again
+    grid->SetRowCount(6);   // the current row is the new last one
+    grid->SetRowCount(10);  // grows again
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(Current(), TCell(3, 5));
 }
 
-TEST_F(DrawGridTest, ShrinkingBesideTheCurrentCell)
-{
+TEST_F(DrawGridTest, ShrinkingBesideTheCurrentCell) {
     Show();
     GoTo(8, 2);
     refused = {{4, 2}};
@@ -424,8 +400,7 @@ TEST_F(DrawGridTest, ShrinkingBesideTheCurrentCell)
     EXPECT_EQ(Current(), TCell(4, 2));
 }
 
-TEST_F(DrawGridTest, ThrowingSelectHandlerCountsAsRefused)
-{
+TEST_F(DrawGridTest, ThrowingSelectHandlerCountsAsRefused) {
     Show();
     GoTo(1, 1);
     const auto select = grid->OnSelectCell;
@@ -456,30 +431,25 @@ class DrawnGridTest : public DrawGridTest {
 protected:
     static QColor CellColor(int col, int row) { return QColor(20 + col * 20, 20 + (row % 10) * 20, 77); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         DrawGridTest::SetUp();
         grid->OnDrawCell = [this](int col, int row, QPainter& canvas, const QRect& rect) {
             drawn.insert({col, row});
-            if (rect != grid->CellRect(col, row))
-                wrongRects.push_back({col, row});
+            if (rect != grid->CellRect(col, row)) wrongRects.push_back({col, row});
             canvas.fillRect(rect, CellColor(col, row));
         };
     }
 
     // Cells that a repaint of the whole viewport must draw: those it shows at least in part.
-    std::set<TCell> VisibleCells() const
-    {
+    std::set<TCell> VisibleCells() const {
         std::set<TCell> cells;
         for (int row = 0; row < grid->RowCount(); ++row)
             for (int col = 0; col < grid->ColCount(); ++col)
-                if (grid->CellRect(col, row).intersects(View()->rect()))
-                    cells.insert({col, row});
+                if (grid->CellRect(col, row).intersects(View()->rect())) cells.insert({col, row});
         return cells;
     }
 
-    QImage Grab()
-    {
+    QImage Grab() {
         drawn.clear();
         return View()->grab().toImage();
     }
@@ -488,8 +458,7 @@ protected:
     std::vector<TCell> wrongRects;
 };
 
-TEST_F(DrawnGridTest, RepaintDrawsOnlyTheVisibleCells)
-{
+TEST_F(DrawnGridTest, RepaintDrawsOnlyTheVisibleCells) {
     grid->SetRowCount(10000);
     Show();
     Grab();
@@ -507,8 +476,7 @@ TEST_F(DrawnGridTest, RepaintDrawsOnlyTheVisibleCells)
     EXPECT_TRUE(wrongRects.empty());
 }
 
-TEST_F(DrawnGridTest, CellsSitOnAPitchOfThirtyThree)
-{
+TEST_F(DrawnGridTest, CellsSitOnAPitchOfThirtyThree) {
     Show();
     EXPECT_EQ(grid->DefaultColWidth(), 32);
     EXPECT_EQ(grid->DefaultRowHeight(), 32);
@@ -548,8 +516,7 @@ TEST_F(DrawnGridTest, CellsSitOnAPitchOfThirtyThree)
     EXPECT_EQ(Grab().pixel(40, 5), CellColor(1, top).rgb());
 }
 
-TEST_F(DrawnGridTest, BackgroundIsPaintedBeforeTheCell)
-{
+TEST_F(DrawnGridTest, BackgroundIsPaintedBeforeTheCell) {
     grid->OnDrawCell = [](int, int, QPainter& canvas, const QRect& rect) {
         canvas.fillRect(rect.x(), rect.y(), 16, 32, Qt::red);
     };
@@ -560,8 +527,7 @@ TEST_F(DrawnGridTest, BackgroundIsPaintedBeforeTheCell)
     EXPECT_EQ(image.pixel(cell.right(), cell.bottom()), grid->palette().color(QPalette::Button).rgb());
 }
 
-TEST_F(DrawnGridTest, FocusRectangleOnlyWithFocus)
-{
+TEST_F(DrawnGridTest, FocusRectangleOnlyWithFocus) {
     Show();
     GoTo(2, 1);
     Focus(other);
@@ -574,8 +540,7 @@ TEST_F(DrawnGridTest, FocusRectangleOnlyWithFocus)
     int changed = 0;
     for (int y = 0; y < with.height(); ++y) {
         for (int x = 0; x < with.width(); ++x) {
-            if (with.pixel(x, y) == without.pixel(x, y))
-                continue;
+            if (with.pixel(x, y) == without.pixel(x, y)) continue;
             ++changed;
             const bool onBorder = cell.contains(x, y) && !cell.adjusted(1, 1, -1, -1).contains(x, y);
             EXPECT_TRUE(onBorder) << x << "," << y;
@@ -591,16 +556,15 @@ TEST_F(DrawnGridTest, FocusRectangleOnlyWithFocus)
     EXPECT_NE(moved.pixel(next.left(), next.top()), CellColor(3, 1).rgb());
 }
 
-TEST_F(DrawnGridTest, ThrowingDrawHandlerIsReported)
-{
+TEST_F(DrawnGridTest, ThrowingDrawHandlerIsReported) {
     grid->OnDrawCell = [](int, int, QPainter&, const QRect&) { throw std::runtime_error("sheet gone"); };
     Show();
     QCoreApplication::processEvents();
     errors.clear();
     Grab();
-    EXPECT_TRUE(errors.empty()); // not from inside the paint
+    EXPECT_TRUE(errors.empty());  // not from inside the paint
     QCoreApplication::processEvents();
     EXPECT_EQ(errors, std::vector<std::string>{"sheet gone"});
 }
 
-} // namespace
+}  // namespace

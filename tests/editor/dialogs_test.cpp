@@ -200,8 +200,8 @@ TEST(AboutBoxTest, ShowsTheGameTheVersionAndTheLinksInTheirFonts) {
         QRect Geometry;
         bool Italic;
     };
-    for (const TLink& link : {TLink{box.lblContact, 0, {8, 80, 257, 17}, false},
-                              TLink{box.Label1, 1, {8, 96, 257, 17}, true}}) {
+    for (const TLink& link :
+         {TLink{box.lblContact, 0, {8, 80, 257, 17}, false}, TLink{box.Label1, 1, {8, 96, 257, 17}, true}}) {
         SCOPED_TRACE(link.Tag);
         EXPECT_EQ(link.Line->property("Tag").toInt(), link.Tag);
         EXPECT_EQ(link.Line->geometry(), link.Geometry);
@@ -281,7 +281,8 @@ TEST_F(FileDialogTest, PictureDialogListsBitmapsInAnyCaseAndPreviewsTheSelectedO
     EXPECT_EQ(pictures.lblPictureSize->text(), QStringLiteral("64 x 40"));
     QImage shown = pictures.imgPreview->pixmap().toImage();
     EXPECT_EQ(shown.size(), QSize(64, 40));  // small enough to show as it is
-    EXPECT_EQ(shown.pixelColor(10, 10), QColor(GetRValue(TileColor(0)), GetGValue(TileColor(0)), GetBValue(TileColor(0))));
+    EXPECT_EQ(shown.pixelColor(10, 10),
+              QColor(GetRValue(TileColor(0)), GetGValue(TileColor(0)), GetBValue(TileColor(0))));
 
     ClickListed(pictures, QStringLiteral("y.bmp"));
     EXPECT_EQ(pictures.lblPictureSize->text(), QStringLiteral("320 x 96"));

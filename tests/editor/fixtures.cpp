@@ -20,7 +20,9 @@ public:
 const auto* const EditorTitle = ::testing::AddGlobalTestEnvironment(new TEditorTitle);
 }  // namespace
 
-TColor TileColor(int index) { return RGB(std::uint8_t(40 + index * 7), std::uint8_t(255 - index * 3), std::uint8_t(index * 13)); }
+TColor TileColor(int index) {
+    return RGB(std::uint8_t(40 + index * 7), std::uint8_t(255 - index * 3), std::uint8_t(index * 13));
+}
 
 void WriteSheet(const QString& path, int width, int height) {
     TBitmap sheet(width, height, 24);

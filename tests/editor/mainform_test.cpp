@@ -172,8 +172,8 @@ TEST_F(MainFormTest, ControlsSitWhereTheFormPutsThem) {
 }
 
 TEST_F(MainFormTest, MenuHasItsCaptionsAndSeparatorsInOrder) {
-    const std::vector<std::string> file = {"開新檔案(&N)", "開啟舊檔(&O)...", "-", "儲存(&S)", "另儲新檔(&A)...",
-                                           "-", "匯入圖檔(&I)...", "-", "結束(&X)"};
+    const std::vector<std::string> file = {
+        "開新檔案(&N)", "開啟舊檔(&O)...", "-", "儲存(&S)", "另儲新檔(&A)...", "-", "匯入圖檔(&I)...", "-", "結束(&X)"};
     const auto captions = [](const QMenu* menu) {
         std::vector<std::string> result;
         for (const QAction* item : menu->actions()) {
@@ -236,28 +236,27 @@ TEST_P(KindDialogTest, NewReplacesTheSetOnlyOnOk) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, KindDialogTest,
-    ::testing::Values(
-        TKindCase{"OkWithObjects",
-                  [](TTileKindDlg& d) {
-                      d.rgpTileKind->SetItemIndex(1);
-                      QTest::mouseClick(d.Button1, Qt::LeftButton);
-                  },
-                  mrOk, true, false},
-        TKindCase{"EnterTakesTerrain", [](TTileKindDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }, mrOk, true,
-                  true},
-        TKindCase{"Cancel",
-                  [](TTileKindDlg& d) {
-                      d.rgpTileKind->SetItemIndex(1);
-                      QTest::mouseClick(d.Button2, Qt::LeftButton);
-                  },
-                  mrCancel, false, false},
-        TKindCase{"Escape",
-                  [](TTileKindDlg& d) {
-                      d.rgpTileKind->SetItemIndex(1);
-                      QTest::keyClick(&d, Qt::Key_Escape);
-                  },
-                  mrCancel, false, false},
-        TKindCase{"CloseBox", [](TTileKindDlg& d) { d.close(); }, mrCancel, false, false}),
+    ::testing::Values(TKindCase{"OkWithObjects",
+                                [](TTileKindDlg& d) {
+                                    d.rgpTileKind->SetItemIndex(1);
+                                    QTest::mouseClick(d.Button1, Qt::LeftButton);
+                                },
+                                mrOk, true, false},
+                      TKindCase{"EnterTakesTerrain", [](TTileKindDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }, mrOk,
+                                true, true},
+                      TKindCase{"Cancel",
+                                [](TTileKindDlg& d) {
+                                    d.rgpTileKind->SetItemIndex(1);
+                                    QTest::mouseClick(d.Button2, Qt::LeftButton);
+                                },
+                                mrCancel, false, false},
+                      TKindCase{"Escape",
+                                [](TTileKindDlg& d) {
+                                    d.rgpTileKind->SetItemIndex(1);
+                                    QTest::keyClick(&d, Qt::Key_Escape);
+                                },
+                                mrCancel, false, false},
+                      TKindCase{"CloseBox", [](TTileKindDlg& d) { d.close(); }, mrCancel, false, false}),
     [](const ::testing::TestParamInfo<TKindCase>& info) { return info.param.Name; });
 
 TEST_F(MainFormTest, EachNewOffersTerrainAgain) {
@@ -290,8 +289,15 @@ TEST_F(MainFormTest, OpenTakesTheKindFromTheArchive) {
         else
             WriteArchive<TItemTiles>(path, c.Rows, c.Count == c.Rows * 10 ? -1 : c.Count);
         Open(path);
-        const TView expected{CaptionFor(path), std::to_string(c.Count), c.Terrain ? "Terrain" : "Items",
-                             c.Terrain ? 0 : 1, true, true, 10, c.GridRows, &Form.Tiles()};
+        const TView expected{CaptionFor(path),
+                             std::to_string(c.Count),
+                             c.Terrain ? "Terrain" : "Items",
+                             c.Terrain ? 0 : 1,
+                             true,
+                             true,
+                             10,
+                             c.GridRows,
+                             &Form.Tiles()};
         EXPECT_EQ(ViewOf(Form), expected);
         EXPECT_EQ(IsTerrain(Form), c.Terrain);
         EXPECT_EQ(Form.Tiles().GetAttr(c.Count - 1), (c.Count - 1) % 4);
@@ -387,8 +393,8 @@ TEST_F(MainFormTest, CancelledDialogsChangeNothing) {
         EXPECT_EQ(Form.FileName(), archive);
     }
     EXPECT_FALSE(QFile::exists(saved));
-    EXPECT_EQ(Form.Shown, QStringList({QStringLiteral("dlgOpen"), QStringLiteral("dlgOpen"),
-                                       QStringLiteral("dlgSave"), QStringLiteral("dlgOpenPicture")}));
+    EXPECT_EQ(Form.Shown, QStringList({QStringLiteral("dlgOpen"), QStringLiteral("dlgOpen"), QStringLiteral("dlgSave"),
+                                       QStringLiteral("dlgOpenPicture")}));
     EXPECT_TRUE(Errors.Texts.empty());
 }
 
@@ -420,8 +426,8 @@ TEST_F(MainFormTest, SaveAsksOnlyWhileThereIsNoPathAndSaveAsAlwaysAsks) {
     EXPECT_EQ(Form.FileName(), second);
     EXPECT_EQ(LoadResult<TTerrTiles>(second), "30");
 
-    EXPECT_EQ(Form.Shown, QStringList({QStringLiteral("dlgOpenPicture"), QStringLiteral("dlgSave"),
-                                       QStringLiteral("dlgSave")}));
+    EXPECT_EQ(Form.Shown,
+              QStringList({QStringLiteral("dlgOpenPicture"), QStringLiteral("dlgSave"), QStringLiteral("dlgSave")}));
     EXPECT_TRUE(Errors.Texts.empty());
 }
 
@@ -452,8 +458,8 @@ TEST_F(MainFormTest, ImportSetsTheCountAndTheGridRows) {
         int GridRows;
         bool SaveEnabled;
     };
-    const TImportCase cases[] = {{25 * 32, "250", 25, true}, {3 * 32, "30", 10, true}, {31, "0", 10, false},
-                                 {11 * 32 + 5, "110", 11, true}};
+    const TImportCase cases[] = {
+        {25 * 32, "250", 25, true}, {3 * 32, "30", 10, true}, {31, "0", 10, false}, {11 * 32 + 5, "110", 11, true}};
     for (const TImportCase& c : cases) {
         SCOPED_TRACE(c.Height);
         const QString sheet = Path("sheet.BMP");
@@ -495,7 +501,7 @@ TEST_F(MainFormTest, FailedSaveShowsItsMessageKeepsThePathAndRefreshesNothing) {
 
     EXPECT_EQ(Errors.Texts, std::vector<std::string>{"Cannot create file " + unreachable.toStdString() + "."});
     EXPECT_EQ(Form.windowTitle().toStdString(), CaptionFor(archive));  // not refreshed
-    EXPECT_EQ(Form.FileName(), unreachable);                          // but the path is taken
+    EXPECT_EQ(Form.FileName(), unreachable);                           // but the path is taken
     EXPECT_EQ(LoadResult<TTerrTiles>(archive), "20");
 
     // Save now goes to that path without asking, and fails the same way.

@@ -52,7 +52,8 @@ void WriteShowcaseArchive(const QString& path, int count) {
     TBitmapImage& sheet = tiles.Bitmap().MutableImage();
     for (int i = 0; i < count; ++i)
         for (int y = 0; y < TileSize; ++y)
-            for (int x = 0; x < TileSize; ++x) sheet.SetPixel(TTiles::TileX(i) + x, TTiles::TileY(i) + y, TilePixel(i, x, y));
+            for (int x = 0; x < TileSize; ++x)
+                sheet.SetPixel(TTiles::TileX(i) + x, TTiles::TileY(i) + y, TilePixel(i, x, y));
     tiles.SetCount(count);
     for (int i = 0; i < count; ++i) tiles.SetAttr(i, i % 5 == 0 ? 1 : i % 5 == 2 ? 3 : 0);
     tiles.SaveToFile(QFile::encodeName(path).toStdString());

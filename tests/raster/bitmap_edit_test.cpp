@@ -48,8 +48,7 @@ TEST_P(Resize, KeepsTheTopLeftAndFillsWithWhite) {
     for (int y = 0; y < c.Height; ++y)
         for (int x = 0; x < c.Width; ++x) {
             const bool kept = x < picture::Width && y < picture::Height;
-            ASSERT_EQ(bitmap.Pixel(x, y),
-                      kept ? ThroughChannels(picture::At(f.Picture, x, y), f.ChannelBits) : white)
+            ASSERT_EQ(bitmap.Pixel(x, y), kept ? ThroughChannels(picture::At(f.Picture, x, y), f.ChannelBits) : white)
                 << "pixel " << x << ", " << y;
             if (kept) {
                 ASSERT_EQ(bitmap.Image().PixelValue(x, y), before.PixelValue(x, y));
@@ -63,12 +62,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Resize,
                                          TResizeCase{"rgb24.bmp", 13, 10},  // gains white rows
                                          TResizeCase{"pal8.bmp", 20, 9},    // keeps its table
                                          TResizeCase{"pal4.bmp", 16, 7},    // the odd last column shares a byte
-                                         TResizeCase{"pal4.bmp", 6, 2},
-                                         TResizeCase{"pal1.bmp", 29, 8},
-                                         TResizeCase{"pal1.bmp", 9, 7},
-                                         TResizeCase{"rgb555.bmp", 14, 8},
-                                         TResizeCase{"bf565.bmp", 15, 7},
-                                         TResizeCase{"v5_bf32.bmp", 17, 9},
+                                         TResizeCase{"pal4.bmp", 6, 2}, TResizeCase{"pal1.bmp", 29, 8},
+                                         TResizeCase{"pal1.bmp", 9, 7}, TResizeCase{"rgb555.bmp", 14, 8},
+                                         TResizeCase{"bf565.bmp", 15, 7}, TResizeCase{"v5_bf32.bmp", 17, 9},
                                          TResizeCase{"core4.bmp", 320, 7}),
                          [](const auto& info) {
                              return FixtureTestName(info.param.Fixture) + "To" + std::to_string(info.param.Width) +

@@ -151,16 +151,15 @@ TBytes Cut(const char* name, std::size_t size) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortPixelData,
-    testing::Values(
-        TShortCase{"FileEndsMidRow", [] { return Cut("rgb24.bmp", 54 + 2 * 40 + 20); }, 2, 20},
-        TShortCase{"FileEndsAfterTheTable", [] { return Cut("pal8.bmp", 54 + 1024); }, 0, 0},
-        TShortCase{"ImageSizeFieldTakesOneRow",
-                   [] {
-                       TBytes bytes = ReadFixture("rgb24.bmp");
-                       Put32(bytes, 34, 40);
-                       return bytes;
-                   },
-                   1, 0}),
+    testing::Values(TShortCase{"FileEndsMidRow", [] { return Cut("rgb24.bmp", 54 + 2 * 40 + 20); }, 2, 20},
+                    TShortCase{"FileEndsAfterTheTable", [] { return Cut("pal8.bmp", 54 + 1024); }, 0, 0},
+                    TShortCase{"ImageSizeFieldTakesOneRow",
+                               [] {
+                                   TBytes bytes = ReadFixture("rgb24.bmp");
+                                   Put32(bytes, 34, 40);
+                                   return bytes;
+                               },
+                               1, 0}),
     [](const auto& info) { return info.param.Name; });
 
 // ---- Channels, masks and tables ----
@@ -184,7 +183,7 @@ TEST_P(ChannelWidth, PixelWidensNarrowChannelsAndCutsWideOnes) {
     bmp.Compression = BiBitFields;
     bmp.Masks = {c.Masks[0], c.Masks[1], c.Masks[2]};
     bmp.Pixels = {std::uint8_t(c.Value), std::uint8_t(c.Value >> 8), std::uint8_t(c.Value >> 16),
-                   std::uint8_t(c.Value >> 24)};
+                  std::uint8_t(c.Value >> 24)};
     TBitmap bitmap;
     LoadBytes(bitmap, BuildBmp(bmp));
     ASSERT_EQ(bitmap.BitCount(), c.BitCount);
@@ -201,11 +200,15 @@ INSTANTIATE_TEST_SUITE_P(
         TChannelCase{"ThreeBitRed", 16, 40, {0xE000, 0x1F00, 0x00FF}, 0xA000, RGB(0xB6, 0, 0)},
         TChannelCase{"OneBitChannels", 16, 40, {0x0004, 0x0002, 0x0001}, 0x0005, RGB(255, 0, 255)},
         TChannelCase{"ZeroMaskGivesZero", 16, 40, {0x7C00, 0, 0x001F}, 0x7FFF, RGB(255, 0, 255)},
-        TChannelCase{"TenBitChannelsKeepTopEight", 32, 40, {0x3FF00000, 0x000FFC00, 0x000003FF},
-                     (0x3FFu << 20) | (0x1FFu << 10) | 0x0C3, RGB(0xFF, 0x7F, 0x30)},
+        TChannelCase{"TenBitChannelsKeepTopEight",
+                     32,
+                     40,
+                     {0x3FF00000, 0x000FFC00, 0x000003FF},
+                     (0x3FFu << 20) | (0x1FFu << 10) | 0x0C3,
+                     RGB(0xFF, 0x7F, 0x30)},
         TChannelCase{"WholeWordMask", 32, 40, {0xFFFFFFFF, 0, 0}, 0xABCDEF01, RGB(0xAB, 0, 0)},
-        TChannelCase{"BlueInTheTopByte", 32, 40, {0x0000FF00, 0x00FF0000, 0xFF000000}, 0x123456FF,
-                     RGB(0x56, 0x34, 0x12)},
+        TChannelCase{
+            "BlueInTheTopByte", 32, 40, {0x0000FF00, 0x00FF0000, 0xFF000000}, 0x123456FF, RGB(0x56, 0x34, 0x12)},
         TChannelCase{"MasksInsideA108ByteHeader", 16, 108, {0x0F00, 0x00F0, 0x000F}, 0x0123, RGB(0x11, 0x22, 0x33)}),
     [](const auto& info) { return info.param.Name; });
 
@@ -231,7 +234,8 @@ TEST(BmpRead, IndexBeyondTheTableReadsBlack) {
 // 16 table entries, grey, so pixel values can be checked directly.
 TBytes GreyTable() {
     TBytes table;
-    for (int i = 0; i < 16; ++i) table.insert(table.end(), {std::uint8_t(i * 17), std::uint8_t(i * 17), std::uint8_t(i * 17), 0});
+    for (int i = 0; i < 16; ++i)
+        table.insert(table.end(), {std::uint8_t(i * 17), std::uint8_t(i * 17), std::uint8_t(i * 17), 0});
     return table;
 }
 
@@ -271,33 +275,62 @@ TEST_P(RleDecode, GivesTheIndices) {
             EXPECT_EQ(bitmap.Image().PixelValue(x, y), c.Rows[y][x]) << "pixel " << x << ", " << y;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RleDecode,
-    testing::Values(
-        TRleCase{"Rle8RunsAndAbsoluteRuns", 8, 6, 3,
-                 {3, 5, 0, 3, 7, 8, 9, 0, /* odd absolute run, padded */ 0, 0,  // row 0 (bottom)
-                  0, 4, 1, 2, 3, 4, 2, 10, 0, 0,                               // row 1
-                  6, 11, 0, 1},
-                 0,
-                 {{11, 11, 11, 11, 11, 11}, {1, 2, 3, 4, 10, 10}, {5, 5, 5, 7, 8, 9}}},
-        TRleCase{"Rle8DeltaSkipsPixels", 8, 6, 3,
-                 {2, 1, 0, 2, 3, 1, 1, 2, 0, 0, 0, 1},
-                 0,
-                 {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 2}, {1, 1, 0, 0, 0, 0}}},
-        TRleCase{"Rle8EndOfBitmapEarly", 8, 6, 3, {6, 9, 0, 1, 6, 4, 0, 0}, 0,
-                 {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {9, 9, 9, 9, 9, 9}}},
-        TRleCase{"Rle8DataEndsWithoutEndMark", 8, 6, 3, {6, 9, 0, 0, 2, 3}, 0,
-                 {{0, 0, 0, 0, 0, 0}, {3, 3, 0, 0, 0, 0}, {9, 9, 9, 9, 9, 9}}},
-        TRleCase{"Rle8ImageSizeEndsTheData", 8, 6, 3, {6, 9, 0, 0, 6, 4, 0, 0, 6, 4, 0, 1}, 4,
-                 {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {9, 9, 9, 9, 9, 9}}},
-        TRleCase{"Rle4AlternatingRunsAndOddAbsoluteRun", 4, 7, 2,
-                 {5, 0x12, 2, 0x33, 0, 0,                       // row 0
-                  0, 5, 0x45, 0x67, 0x80, /* pad */ 0, 2, 0x9A, 0, 1},
-                 0,
-                 {{4, 5, 6, 7, 8, 9, 10}, {1, 2, 1, 2, 1, 3, 3}}},
-        TRleCase{"Rle4Delta", 4, 7, 2, {1, 0xF0, 0, 2, 2, 1, 3, 0xCD, 0, 1}, 0,
-                 {{0, 0, 0, 12, 13, 12, 0}, {15, 0, 0, 0, 0, 0, 0}}}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Cases, RleDecode,
+                         testing::Values(TRleCase{"Rle8RunsAndAbsoluteRuns",
+                                                  8,
+                                                  6,
+                                                  3,
+                                                  {3, 5,  0, 3, 7, 8, 9, 0,  /* odd absolute run, padded */ 0,
+                                                   0,  // row 0 (bottom)
+                                                   0, 4,  1, 2, 3, 4, 2, 10, 0,
+                                                   0,  // row 1
+                                                   6, 11, 0, 1},
+                                                  0,
+                                                  {{11, 11, 11, 11, 11, 11}, {1, 2, 3, 4, 10, 10}, {5, 5, 5, 7, 8, 9}}},
+                                         TRleCase{"Rle8DeltaSkipsPixels",
+                                                  8,
+                                                  6,
+                                                  3,
+                                                  {2, 1, 0, 2, 3, 1, 1, 2, 0, 0, 0, 1},
+                                                  0,
+                                                  {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 2}, {1, 1, 0, 0, 0, 0}}},
+                                         TRleCase{"Rle8EndOfBitmapEarly",
+                                                  8,
+                                                  6,
+                                                  3,
+                                                  {6, 9, 0, 1, 6, 4, 0, 0},
+                                                  0,
+                                                  {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {9, 9, 9, 9, 9, 9}}},
+                                         TRleCase{"Rle8DataEndsWithoutEndMark",
+                                                  8,
+                                                  6,
+                                                  3,
+                                                  {6, 9, 0, 0, 2, 3},
+                                                  0,
+                                                  {{0, 0, 0, 0, 0, 0}, {3, 3, 0, 0, 0, 0}, {9, 9, 9, 9, 9, 9}}},
+                                         TRleCase{"Rle8ImageSizeEndsTheData",
+                                                  8,
+                                                  6,
+                                                  3,
+                                                  {6, 9, 0, 0, 6, 4, 0, 0, 6, 4, 0, 1},
+                                                  4,
+                                                  {{0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0}, {9, 9, 9, 9, 9, 9}}},
+                                         TRleCase{"Rle4AlternatingRunsAndOddAbsoluteRun",
+                                                  4,
+                                                  7,
+                                                  2,
+                                                  {5, 0x12, 2, 0x33, 0, 0,  // row 0
+                                                   0, 5, 0x45, 0x67, 0x80, /* pad */ 0, 2, 0x9A, 0, 1},
+                                                  0,
+                                                  {{4, 5, 6, 7, 8, 9, 10}, {1, 2, 1, 2, 1, 3, 3}}},
+                                         TRleCase{"Rle4Delta",
+                                                  4,
+                                                  7,
+                                                  2,
+                                                  {1, 0xF0, 0, 2, 2, 1, 3, 0xCD, 0, 1},
+                                                  0,
+                                                  {{0, 0, 0, 12, 13, 12, 0}, {15, 0, 0, 0, 0, 0, 0}}}),
+                         [](const auto& info) { return info.param.Name; });
 
 // Data that runs past the bitmap may be refused as invalid or cut off; it must never write outside it.
 struct TOverrunCase {
@@ -332,34 +365,66 @@ TBytes Repeat(TBytes unit, std::size_t times, TBytes tail) {
     const std::size_t size = unit.size() * times;
     TBytes out = std::move(unit);
     out.reserve(size + tail.size());
-    while (out.size() < size) out.insert(out.end(), out.begin(), out.begin() + long(std::min(out.size(), size - out.size())));
+    while (out.size() < size)
+        out.insert(out.end(), out.begin(), out.begin() + long(std::min(out.size(), size - out.size())));
     out.insert(out.end(), tail.begin(), tail.end());
     return out;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RleOverrun,
-    testing::Values(
-        TOverrunCase{"RunPastTheRightEdge", 8, 4, 2, [] { return TBytes{9, 7, 0, 0, 1, 3, 0, 1}; },
-                     {{3, 0, 0, 0}, {7, 7, 7, 7}}},
-        TOverrunCase{"AbsoluteRunPastTheRightEdge", 8, 4, 2,
-                     [] { return TBytes{0, 6, 1, 2, 3, 4, 5, 6, 0, 0, 1, 3, 0, 1}; },
-                     {{3, 0, 0, 0}, {1, 2, 3, 4}}},
-        TOverrunCase{"Rle4RunPastTheRightEdge", 4, 3, 1, [] { return TBytes{200, 0x12, 0, 1}; }, {{1, 2, 1}}},
-        TOverrunCase{"MoreRowsThanTheBitmap", 8, 2, 2,
-                     [] { return Repeat({2, 5, 0, 0}, 50, {0, 1}); },
-                     {{5, 5}, {5, 5}}},
-        TOverrunCase{"RunsWithoutEndOfLine", 8, 2, 2,
-                     [] { return Repeat({255, 6}, 5000, {0, 1}); },
-                     {{0, 0}, {6, 6}}},
-        TOverrunCase{"DeltaBelowTheLastRow", 8, 3, 2,
-                     [] { return TBytes{1, 4, 0, 2, 0, 200, 3, 8, 0, 0, 3, 8, 0, 1}; },
-                     {{0, 0, 0}, {4, 0, 0}}},
-        // Enough deltas to the right to carry a column counter past the largest int.
-        TOverrunCase{"DeltasPastTheLargestColumn", 8, 3, 2,
-                     [] { return Repeat({0, 2, 255, 0}, 8421505, {1, 9, 0, 0, 1, 4, 0, 1}); },
-                     {{4, 0, 0}, {0, 0, 0}}}),
-    [](const auto& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(Cases, RleOverrun,
+                         testing::Values(TOverrunCase{"RunPastTheRightEdge",
+                                                      8,
+                                                      4,
+                                                      2,
+                                                      [] { return TBytes{9, 7, 0, 0, 1, 3, 0, 1}; },
+                                                      {{3, 0, 0, 0}, {7, 7, 7, 7}}},
+                                         TOverrunCase{"AbsoluteRunPastTheRightEdge",
+                                                      8,
+                                                      4,
+                                                      2,
+                                                      [] { return TBytes{0, 6, 1, 2, 3, 4, 5, 6, 0, 0, 1, 3, 0, 1}; },
+                                                      {{3, 0, 0, 0}, {1, 2, 3, 4}}},
+                                         TOverrunCase{"Rle4RunPastTheRightEdge",
+                                                      4,
+                                                      3,
+                                                      1,
+                                                      [] {
+                                                          return TBytes{200, 0x12, 0, 1};
+                                                      },
+                                                      {{1, 2, 1}}},
+                                         TOverrunCase{"MoreRowsThanTheBitmap",
+                                                      8,
+                                                      2,
+                                                      2,
+                                                      [] {
+                                                          return Repeat({2, 5, 0, 0}, 50, {0, 1});
+                                                      },
+                                                      {{5, 5}, {5, 5}}},
+                                         TOverrunCase{"RunsWithoutEndOfLine",
+                                                      8,
+                                                      2,
+                                                      2,
+                                                      [] {
+                                                          return Repeat({255, 6}, 5000, {0, 1});
+                                                      },
+                                                      {{0, 0}, {6, 6}}},
+                                         TOverrunCase{"DeltaBelowTheLastRow",
+                                                      8,
+                                                      3,
+                                                      2,
+                                                      [] { return TBytes{1, 4, 0, 2, 0, 200, 3, 8, 0, 0, 3, 8, 0, 1}; },
+                                                      {{0, 0, 0}, {4, 0, 0}}},
+                                         // Enough deltas to the right to carry a column counter past the largest int.
+                                         TOverrunCase{
+                                             "DeltasPastTheLargestColumn",
+                                             8,
+                                             3,
+                                             2,
+                                             [] {
+                                                 return Repeat({0, 2, 255, 0}, 8421505, {1, 9, 0, 0, 1, 4, 0, 1});
+                                             },
+                                             {{4, 0, 0}, {0, 0, 0}}}),
+                         [](const auto& info) { return info.param.Name; });
 
 TEST(BmpRead, Rle8FromImageMagickRunsIntoThePaddingAndStillReads) {
     // ImageMagick encodes each row's padding too, so every row of this file has a run past the width.

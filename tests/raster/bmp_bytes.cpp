@@ -63,9 +63,7 @@ std::uint32_t Get32(const TBytes& data, std::size_t at) {
            std::uint32_t(data.at(at + 3)) << 24;
 }
 
-std::uint16_t Get16(const TBytes& data, std::size_t at) {
-    return std::uint16_t(data.at(at) | data.at(at + 1) << 8);
-}
+std::uint16_t Get16(const TBytes& data, std::size_t at) { return std::uint16_t(data.at(at) | data.at(at + 1) << 8); }
 
 void Put32(TBytes& data, std::size_t at, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) data.at(at + i) = std::uint8_t(value >> (8 * i));

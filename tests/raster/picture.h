@@ -19,10 +19,10 @@ inline TColor Full(int x, int y) {
     return RGB(C((3 * x + 5 * y) % 32), C((7 * x + 2 * y + 9) % 32), C((x * y + 4 * x + 13) % 32));
 }
 
-inline constexpr TColor Palette16[16] = {
-    RGB(0, 0, 0),     RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0), RGB(0, 0, 128),   RGB(128, 0, 128),
-    RGB(0, 128, 128), RGB(192, 192, 192), RGB(128, 128, 128), RGB(255, 0, 0), RGB(0, 255, 0), RGB(255, 255, 0),
-    RGB(0, 0, 255),   RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
+inline constexpr TColor Palette16[16] = {RGB(0, 0, 0),       RGB(128, 0, 0),   RGB(0, 128, 0),   RGB(128, 128, 0),
+                                         RGB(0, 0, 128),     RGB(128, 0, 128), RGB(0, 128, 128), RGB(192, 192, 192),
+                                         RGB(128, 128, 128), RGB(255, 0, 0),   RGB(0, 255, 0),   RGB(255, 255, 0),
+                                         RGB(0, 0, 255),     RGB(255, 0, 255), RGB(0, 255, 255), RGB(255, 255, 255)};
 
 // Even rows in runs of three, odd rows with no two neighbours alike.
 inline TColor Sixteen(int x, int y) {
@@ -33,9 +33,12 @@ inline TColor Two(int x, int y) { return (x + y) % 3 == 0 || x == 12 ? RGB(200, 
 
 inline TColor At(TKind kind, int x, int y) {
     switch (kind) {
-        case TKind::Full: return Full(x, y);
-        case TKind::Sixteen: return Sixteen(x, y);
-        default: return Two(x, y);
+        case TKind::Full:
+            return Full(x, y);
+        case TKind::Sixteen:
+            return Sixteen(x, y);
+        default:
+            return Two(x, y);
     }
 }
 

@@ -10,8 +10,7 @@ namespace {
 
 const std::string Signature = "Varnsel_Stock";
 
-TEST(Archive, LayoutOfTwentyTiles)
-{
+TEST(Archive, LayoutOfTwentyTiles) {
     TempDir dir;
     WriteBmp(dir.Path("sheet.bmp"), 320, 64, 24);
     for (const TKind& kind : Kinds()) {
@@ -30,8 +29,7 @@ TEST(Archive, LayoutOfTwentyTiles)
     }
 }
 
-TEST(Archive, EmptySetIsTwentySevenBytesAndDoesNotLoad)
-{
+TEST(Archive, EmptySetIsTwentySevenBytesAndDoesNotLoad) {
     TempDir dir;
     for (const TKind& kind : Kinds()) {
         SCOPED_TRACE(kind.Name);
@@ -56,17 +54,12 @@ struct SheetFormat {
     bool CoreHeader = false;
 };
 
-void PrintTo(const SheetFormat& format, std::ostream* os)
-{
-    *os << format.Name;
-}
+void PrintTo(const SheetFormat& format, std::ostream* os) { *os << format.Name; }
 
-std::unique_ptr<TBitmap> SheetOf(const SheetFormat& format, int width, int height)
-{
+std::unique_ptr<TBitmap> SheetOf(const SheetFormat& format, int width, int height) {
     auto sheet = PatternBitmap(width, height, format.BitCount);
     TBitmapImage& image = sheet->MutableImage();
-    if (format.OwnTable)
-        image.Colors = OwnColorTable();
+    if (format.OwnTable) image.Colors = OwnColorTable();
     if (format.BitFields565) {
         image.BitFields = true;
         image.Masks[0] = 0xF800;
@@ -79,8 +72,7 @@ std::unique_ptr<TBitmap> SheetOf(const SheetFormat& format, int width, int heigh
 
 class RoundTrip : public ::testing::TestWithParam<SheetFormat> {};
 
-TEST_P(RoundTrip, KeepsCountBytesAndSheet)
-{
+TEST_P(RoundTrip, KeepsCountBytesAndSheet) {
     TempDir dir;
     const auto source = SheetOf(GetParam(), 320, 96);
     WriteFileBytes(dir.Path("sheet.bmp"), BmpBytes(*source));
@@ -111,14 +103,13 @@ INSTANTIATE_TEST_SUITE_P(Archive, RoundTrip,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // Archives made by hand that load: the sheet may be wider than 320 and hold more rows than the count needs.
-TEST(Archive, LoadsWhatTheSheetHasRoomFor)
-{
+TEST(Archive, LoadsWhatTheSheetHasRoomFor) {
     struct Case {
         std::int32_t Count;
         int Width, Height;
     };
-    for (const Case& c : {Case{15, 320, 64}, Case{20, 320, 64}, Case{20, 480, 64}, Case{1, 320, 32},
-                          Case{20, 320, 100}}) {
+    for (const Case& c :
+         {Case{15, 320, 64}, Case{20, 320, 64}, Case{20, 480, 64}, Case{1, 320, 32}, Case{20, 320, 100}}) {
         SCOPED_TRACE(std::to_string(c.Count) + " tiles, " + std::to_string(c.Width) + " x " + std::to_string(c.Height));
         TempDir dir;
         const auto sheet = PatternBitmap(c.Width, c.Height, 24);
@@ -137,8 +128,7 @@ TEST(Archive, LoadsWhatTheSheetHasRoomFor)
     }
 }
 
-TEST(Archive, SignatureAndKindIgnoreTheCaseOfLetters)
-{
+TEST(Archive, SignatureAndKindIgnoreTheCaseOfLetters) {
     const Bytes rest = Cat({Le32(20), AttrPattern(20), BmpBytes(320, 64, 24)});
     struct Case {
         const char* Signature;
@@ -165,8 +155,7 @@ TEST(Archive, SignatureAndKindIgnoreTheCaseOfLetters)
     }
 }
 
-TEST(Archive, ArchiveOfTheOtherKindLeavesTheSetAsItWas)
-{
+TEST(Archive, ArchiveOfTheOtherKindLeavesTheSetAsItWas) {
     TempDir dir;
     WriteBmp(dir.Path("sheet.bmp"), 320, 96, 8);
     TTerrTiles terrain;
@@ -188,8 +177,7 @@ TEST(Archive, ArchiveOfTheOtherKindLeavesTheSetAsItWas)
 }
 
 // Each failing load, and what it leaves: the set as it was, or what the reader got to before it failed.
-TEST(Archive, FailedLoads)
-{
+TEST(Archive, FailedLoads) {
     const auto sheet = PatternBitmap(320, 64, 24);
     const Bytes bmp = BmpBytes(*sheet);
     const Bytes attrs = AttrPattern(20, 0x40);
@@ -225,12 +213,18 @@ TEST(Archive, FailedLoads)
          previousSheet},
         {"ends after the attributes", Cat({terr, Le32(20), attrs}), SInvalidWidth, emptySheet},
         {"319 wide", Cat({terr, Le32(20), attrs, BmpBytes(*narrow)}), SInvalidWidth,
-         [&](const TSetSnapshot&) { return TSetSnapshot{20, attrs, narrow->Image()}; }},
+         [&](const TSetSnapshot&) {
+             return TSetSnapshot{20, attrs, narrow->Image()};
+         }},
         {"21 tiles in two rows", Cat({terr, Le32(21), AttrPattern(21, 0x40), bmp}), SInvalidHeight,
-         [&](const TSetSnapshot&) { return TSetSnapshot{21, AttrPattern(21, 0x40), sheet->Image()}; }},
+         [&](const TSetSnapshot&) {
+             return TSetSnapshot{21, AttrPattern(21, 0x40), sheet->Image()};
+         }},
         // The attribute bytes eat the sheet.
         {"count beyond the file", Cat({terr, Le32(std::int32_t(20 + bmp.size())), attrs, bmp}), SInvalidWidth,
-         [&](const TSetSnapshot&) { return TSetSnapshot{std::int32_t(20 + bmp.size()), Cat({attrs, bmp}), TBitmap().Image()}; }},
+         [&](const TSetSnapshot&) {
+             return TSetSnapshot{std::int32_t(20 + bmp.size()), Cat({attrs, bmp}), TBitmap().Image()};
+         }},
         // Entries the file lacks keep their bytes: 20 from the file, 10 from before, 30 new ones 0.
         {"ends inside the attributes", Cat({terr, Le32(60), attrs}), SInvalidWidth,
          [&](const TSetSnapshot& before) {
@@ -254,8 +248,7 @@ TEST(Archive, FailedLoads)
     }
 }
 
-TEST(Archive, MissingFileCannotBeOpened)
-{
+TEST(Archive, MissingFileCannotBeOpened) {
     TempDir dir;
     const std::string path = dir.Path("missing.tia");
     TItemTiles tiles;
@@ -265,16 +258,15 @@ TEST(Archive, MissingFileCannotBeOpened)
     EXPECT_TRUE(SameSet(before, tiles));
 }
 
-TEST(CheckSignature, ComparesAsciiLettersWithoutCase)
-{
+TEST(CheckSignature, ComparesAsciiLettersWithoutCase) {
     struct Case {
         const char* Bytes;
         bool Matches;
     };
     // Against "Ab_@z\xC1": only a to z fold, so '_' is not DEL, '@' is not '`', and 0xC1 is not 0xE1.
     const Case cases[] = {
-        {"Ab_@z\xC1", true},   {"aB_@Z\xC1", true},   {"Ab_@z\xC1tail", true}, {"Ab\x7f@z\xC1", false},
-        {"Ab_`z\xC1", false},  {"Ab_@z\xE1", false},  {"Ab_@z", false},        {"", false},
+        {"Ab_@z\xC1", true},  {"aB_@Z\xC1", true},  {"Ab_@z\xC1tail", true}, {"Ab\x7f@z\xC1", false},
+        {"Ab_`z\xC1", false}, {"Ab_@z\xE1", false}, {"Ab_@z", false},        {"", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Bytes);

@@ -9,8 +9,7 @@
 #include "fixtures.h"
 
 namespace {
-mode_t ModeOf(const std::string& path)
-{
+mode_t ModeOf(const std::string& path) {
     struct stat info {};
     EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
     return info.st_mode & 07777;
@@ -21,8 +20,7 @@ const Bytes OldArchive = Cat({Text("Varnsel_Stock"), Text("TTerrTiles"), Le32(0)
 // Twenty terrain tiles on a 24-bit sheet (some 60 KB of archive), and a small old archive to save over.
 class SafeSave : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         WriteBmp(Dir.Path("sheet.bmp"), 320, 64, 24);
         Tiles.ImportBitmap(Dir.Path("sheet.bmp"));
         SetAttrs(Tiles, AttrPattern(20));
@@ -35,16 +33,14 @@ protected:
     const std::string OldPath = Dir.Path("old.tia");
 };
 
-TEST_F(SafeSave, ReplacesAnArchiveKeepingItsPermissions)
-{
+TEST_F(SafeSave, ReplacesAnArchiveKeepingItsPermissions) {
     Tiles.SaveToFile(OldPath);
     EXPECT_EQ(ReadFileBytes(OldPath).size(), 47 + BmpBytes(Tiles.Bitmap()).size());
     EXPECT_EQ(ModeOf(OldPath), 0640u);
     EXPECT_EQ(Dir.Entries(), (std::vector<std::string>{"old.tia", "sheet.bmp"}));
 }
 
-TEST_F(SafeSave, NewArchiveGetsTheUsualPermissions)
-{
+TEST_F(SafeSave, NewArchiveGetsTheUsualPermissions) {
     const mode_t mask = umask(022);
     umask(mask);
 
@@ -53,8 +49,7 @@ TEST_F(SafeSave, NewArchiveGetsTheUsualPermissions)
     EXPECT_EQ(Dir.Entries(), (std::vector<std::string>{"new.tia", "old.tia", "sheet.bmp"}));
 }
 
-TEST_F(SafeSave, FolderThatCannotHoldTheFile)
-{
+TEST_F(SafeSave, FolderThatCannotHoldTheFile) {
     for (const std::string& path : {Dir.Path("no such folder/a.tia"), Dir.Path("sheet.bmp/a.tia")}) {
         SCOPED_TRACE(path);
         EXPECT_EQ(ErrorOf([&] { Tiles.SaveToFile(path); }), "Cannot create file " + path);
@@ -63,15 +58,13 @@ TEST_F(SafeSave, FolderThatCannotHoldTheFile)
 }
 
 // A read-only folder stops everyone but root, so the save runs in a child that gives up root first.
-TEST_F(SafeSave, ReadOnlyFolderLeavesTheOldArchive)
-{
+TEST_F(SafeSave, ReadOnlyFolderLeavesTheOldArchive) {
     ASSERT_EQ(chmod(Dir.Dir().c_str(), 0555), 0);
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(3);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
         const std::string message = ErrorOf([&] { Tiles.SaveToFile(OldPath); });
         _exit(message == "Cannot create file " + OldPath ? 0 : message.empty() ? 1 : 2);
     }
@@ -85,9 +78,8 @@ TEST_F(SafeSave, ReadOnlyFolderLeavesTheOldArchive)
 }
 
 // A file size limit makes the writes fail part way, as a full disk would.
-TEST_F(SafeSave, WriteFailureLeavesTheOldArchive)
-{
-    rlimit saved {};
+TEST_F(SafeSave, WriteFailureLeavesTheOldArchive) {
+    rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
     rlimit limited = saved;

@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(TileSet, NewSetIsEmpty)
-{
+TEST(TileSet, NewSetIsEmpty) {
     for (const TKind& kind : Kinds()) {
         SCOPED_TRACE(kind.Name);
         const auto tiles = kind.Make();
@@ -21,8 +20,7 @@ TEST(TileSet, NewSetIsEmpty)
     }
 }
 
-TEST(TileSet, TileGeometry)
-{
+TEST(TileSet, TileGeometry) {
     struct Case {
         int Index, X, Y;
     };
@@ -32,8 +30,7 @@ TEST(TileSet, TileGeometry)
     }
 }
 
-TEST(TileSet, SetCountKeepsBytesByIndexAndZeroesNewOnes)
-{
+TEST(TileSet, SetCountKeepsBytesByIndexAndZeroesNewOnes) {
     TTerrTiles tiles;
     tiles.SetCount(3);
     SetAttrs(tiles, {1, 2, 3});
@@ -50,8 +47,7 @@ TEST(TileSet, SetCountKeepsBytesByIndexAndZeroesNewOnes)
     EXPECT_EQ(AttrsOf(tiles), (Bytes{0}));
 }
 
-TEST(TileSet, SetCountRefusalsLeaveTheSetAlone)
-{
+TEST(TileSet, SetCountRefusalsLeaveTheSetAlone) {
     struct Case {
         std::int32_t Count;
         const char* Message;
@@ -74,8 +70,7 @@ TEST(TileSet, SetCountRefusalsLeaveTheSetAlone)
         }
 }
 
-TEST(TileSet, AttrStreamsReadUpToCountAndWriteCount)
-{
+TEST(TileSet, AttrStreamsReadUpToCountAndWriteCount) {
     TItemTiles tiles;
     tiles.SetCount(4);
     SetAttrs(tiles, {9, 9, 9, 9});
@@ -100,15 +95,11 @@ struct ImportCase {
     int Count, SheetHeight;
 };
 
-void PrintTo(const ImportCase& c, std::ostream* os)
-{
-    *os << c.Width << " x " << c.Height << " x " << c.BitCount;
-}
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.Width << " x " << c.Height << " x " << c.BitCount; }
 
 class Import : public ::testing::TestWithParam<ImportCase> {};
 
-TEST_P(Import, MakesWholeRowsOfTenTiles320Wide)
-{
+TEST_P(Import, MakesWholeRowsOfTenTiles320Wide) {
     const ImportCase c = GetParam();
     TempDir dir;
     const auto source = PatternBitmap(c.Width, c.Height, c.BitCount);
@@ -130,8 +121,8 @@ TEST_P(Import, MakesWholeRowsOfTenTiles320Wide)
     int wrong = 0;
     for (int y = 0; y < sheet.Height(); ++y)
         for (int x = 0; x < 320; ++x) {
-            const bool same = x < c.Width ? image.PixelValue(x, y) == source->Image().PixelValue(x, y)
-                                          : image.Pixel(x, y) == clWhite;
+            const bool same =
+                x < c.Width ? image.PixelValue(x, y) == source->Image().PixelValue(x, y) : image.Pixel(x, y) == clWhite;
             wrong += same ? 0 : 1;
         }
     EXPECT_EQ(wrong, 0);
@@ -150,8 +141,7 @@ INSTANTIATE_TEST_SUITE_P(TileSet, Import,
                                     std::to_string(c.BitCount);
                          });
 
-TEST(TileSet, ImportKeepsAnEightBitSheetWithItsOwnTableAndSavesItSo)
-{
+TEST(TileSet, ImportKeepsAnEightBitSheetWithItsOwnTableAndSavesItSo) {
     TempDir dir;
     auto source = PatternBitmap(320, 64, 8);
     source->MutableImage().Colors = OwnColorTable();
@@ -171,8 +161,7 @@ TEST(TileSet, ImportKeepsAnEightBitSheetWithItsOwnTableAndSavesItSo)
     EXPECT_TRUE(SameImage(source->Image(), loaded.Bitmap().Image()));
 }
 
-TEST(TileSet, ImportKeepsAttributeBytesByIndex)
-{
+TEST(TileSet, ImportKeepsAttributeBytesByIndex) {
     TempDir dir;
     WriteBmp(dir.Path("30.bmp"), 320, 96, 24);
     WriteBmp(dir.Path("400.bmp"), 320, 40 * 32, 8);
@@ -195,8 +184,7 @@ TEST(TileSet, ImportKeepsAttributeBytesByIndex)
     EXPECT_EQ(AttrsOf(tiles), expected);
 }
 
-TEST(TileSet, ImportOfAnEmptyFileLeavesNoTiles)
-{
+TEST(TileSet, ImportOfAnEmptyFileLeavesNoTiles) {
     TempDir dir;
     WriteBmp(dir.Path("20.bmp"), 320, 64, 24);
     WriteFileBytes(dir.Path("empty.bmp"), {});
@@ -214,11 +202,22 @@ TEST(TileSet, ImportOfAnEmptyFileLeavesNoTiles)
     EXPECT_EQ(tiles.Count(), 20);
 }
 
-TEST(TileSet, ImportRefusesASheetThatCouldNotBeMadeTilesWithinThePixelLimit)
-{
+TEST(TileSet, ImportRefusesASheetThatCouldNotBeMadeTilesWithinThePixelLimit) {
     // Zero pixels wide, so the file is tiny and reads at once, but 320 columns of it would need 2 GiB.
-    const Bytes header = Cat({Text("BM"), Le32(54), Le32(0), Le32(54), Le32(40), Le32(0), Le32(0x7FFFFFFF),
-                              {1, 0, 24, 0}, Le32(0), Le32(0), Le32(0), Le32(0), Le32(0), Le32(0)});
+    const Bytes header = Cat({Text("BM"),
+                              Le32(54),
+                              Le32(0),
+                              Le32(54),
+                              Le32(40),
+                              Le32(0),
+                              Le32(0x7FFFFFFF),
+                              {1, 0, 24, 0},
+                              Le32(0),
+                              Le32(0),
+                              Le32(0),
+                              Le32(0),
+                              Le32(0),
+                              Le32(0)});
     TempDir dir;
     WriteFileBytes(dir.Path("tall.bmp"), header);
     TTerrTiles tiles;
@@ -229,8 +228,7 @@ TEST(TileSet, ImportRefusesASheetThatCouldNotBeMadeTilesWithinThePixelLimit)
     EXPECT_EQ(AttrsOf(tiles), (Bytes{1, 2, 3}));
 }
 
-TEST(TileSet, FailedImportLeavesTheSetAsItWas)
-{
+TEST(TileSet, FailedImportLeavesTheSetAsItWas) {
     const Bytes good = BmpBytes(320, 96, 24);
     const Bytes good8 = BmpBytes(320, 96, 8);
     Bytes notBm = good;
@@ -255,8 +253,7 @@ TEST(TileSet, FailedImportLeavesTheSetAsItWas)
         TempDir dir;
         WriteBmp(dir.Path("before.bmp"), 200, 64, 8);
         const std::string path = dir.Path("sheet.bmp");
-        if (!c.File.empty())
-            WriteFileBytes(path, c.File);
+        if (!c.File.empty()) WriteFileBytes(path, c.File);
 
         TTerrTiles tiles;
         tiles.ImportBitmap(dir.Path("before.bmp"));
