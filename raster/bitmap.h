@@ -12,7 +12,11 @@ class TCanvas;
 class TStream;
 
 // Largest pixel buffer (or colour table) a file may ask for; a 32-bit original could never hold more.
-inline constexpr std::uint64_t MaxPixelBytes = std::uint64_t(1) << 30;
+// The fuzzing build lowers it so that each input runs fast.
+#ifndef KORRABIN_MAX_PIXEL_BYTES
+#define KORRABIN_MAX_PIXEL_BYTES (std::uint64_t(1) << 30)
+#endif
+inline constexpr std::uint64_t MaxPixelBytes = KORRABIN_MAX_PIXEL_BYTES;
 
 // The pixels of one bitmap in its own format: rows top-down, each padded to 4 bytes as in a BMP file.
 // This is also what the drawing layer's bitmap handles point at.
