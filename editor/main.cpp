@@ -22,6 +22,7 @@
 #include "kinddlg.h"
 #include "picturedlg.h"
 #include "screen.h"
+#include "paths.h"
 
 namespace {
 constexpr int ClientWidth = 481;
@@ -73,7 +74,6 @@ void PrepareFileDialog(QFileDialog& dialog, const char* name) {
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
 }
 
-std::string FilePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent)

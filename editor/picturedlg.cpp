@@ -11,6 +11,7 @@
 
 #include "bitmap.h"
 #include "screen.h"
+#include "paths.h"
 
 namespace {
 constexpr int PreviewSize = 160;
@@ -20,7 +21,7 @@ QImage ReadPicture(const QString& path) {
     if (!QFileInfo(path).isFile()) return {};
     try {
         TBitmap bitmap;
-        bitmap.LoadFromFile(QFile::encodeName(path).toStdString());
+        bitmap.LoadFromFile(FilePath(path));
         return ToQImage(bitmap.Image());
     } catch (const std::exception&) {
         // Not a picture we can read: the preview stays empty, and the import will say why.

@@ -8,9 +8,9 @@
 #include <iterator>
 
 #include "guard.h"
+#include "paths.h"
 
 namespace {
-std::string FilePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // The windows expect the title the program gives itself at start-up.
 class TEditorTitle : public ::testing::Environment {

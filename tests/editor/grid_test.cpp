@@ -19,11 +19,10 @@
 #include "drawgrid.h"
 #include "fixtures.h"
 #include "kinddlg.h"
+#include "paths.h"
 
 namespace {
 const char* const NoTile = "編號:";
-
-std::string FilePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 // What the attribute panel shows: the label and all four boxes, both pages.
 struct TPanel {

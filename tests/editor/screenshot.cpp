@@ -16,6 +16,7 @@
 #include "drawgrid.h"
 #include "fixtures.h"
 #include "picturedlg.h"
+#include "paths.h"
 
 namespace {
 // Draws tile i of a small terrain library: floors, brick walls, target spots, grass and water, in a few
@@ -56,7 +57,7 @@ void WriteShowcaseArchive(const QString& path, int count) {
                 sheet.SetPixel(TTiles::TileX(i) + x, TTiles::TileY(i) + y, TilePixel(i, x, y));
     tiles.SetCount(count);
     for (int i = 0; i < count; ++i) tiles.SetAttr(i, i % 5 == 0 ? 1 : i % 5 == 2 ? 3 : 0);
-    tiles.SaveToFile(QFile::encodeName(path).toStdString());
+    tiles.SaveToFile(FilePath(path));
 }
 
 // Answers the Open dialog with the archive, as a user would pick it.
