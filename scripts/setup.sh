@@ -5,11 +5,18 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-arphic-uming)
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-arphic-uming
+  fonts-liberation2 libcli11-dev nlohmann-json3-dev)
 benchmarks=OFF
 if [ "${1:-}" = "--tests" ]; then
   # An independent BMP reader for the round-trip checks, and Google Benchmark.
   packages+=(python3 python3-pil libbenchmark-dev)
+  # A real X server with a small window manager for the focus tests.
+  packages+=(xvfb xauth openbox xdotool x11-utils)
+  # The checks of the installed desktop files, the MIME type and the Debian package.
+  packages+=(desktop-file-utils appstream shared-mime-info xdg-utils dpkg-dev lintian file)
+  # The fuzz targets: clang's libFuzzer and its sanitizer runtimes.
+  packages+=(clang libclang-rt-14-dev)
   benchmarks=ON
 fi
 
