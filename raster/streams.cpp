@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "errors.h"
@@ -74,24 +73,54 @@ std::size_t TFileReadStream::Write(const void*, std::size_t) { return 0; }
 
 std::uint64_t TFileReadStream::Remaining() const { return FSize > FPosition ? FSize - FPosition : 0; }
 
-TSafeFileWriteStream::TSafeFileWriteStream(const std::string& path) : FPath(path) {
-    const std::string createError = FormatMessage(SFCreateError, path);
-    // Saving through a link updates the file it points at.
-    if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-        FPath = resolved;
-        std::free(resolved);
+namespace {
+
+// The file a save to path is for: every symbolic link in the last component followed, also to a target
+// that does not exist yet (realpath() gives up there). "" for a loop of links.
+std::string FollowLinks(std::string path) {
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+        if (n <= 0 || std::size_t(n) == sizeof target) return "";
+        std::string next(target, std::size_t(n));
+        // A relative link counts from the folder that holds it; the kernel resolves any ".." in it.
+        const auto slash = path.find_last_of('/');
+        if (next.front() != '/' && slash != std::string::npos) next = path.substr(0, slash + 1) + next;
+        path = std::move(next);
     }
+    return "";
+}
+
+}  // namespace
+
+TSafeFileWriteStream::TSafeFileWriteStream(const std::string& path)
+    : FCreateError(FormatMessage(SFCreateError, path)), FPath(FollowLinks(path)) {
+    if (FPath.empty()) throw Exception(FCreateError);
     struct stat target {};
     const bool exists = ::stat(FPath.c_str(), &target) == 0;
-    if (exists && (S_ISDIR(target.st_mode) || ::access(FPath.c_str(), W_OK) != 0)) throw Exception(createError);
+    // Only a regular file is replaced: never a folder, and never a device or pipe by a rename.
+    if (exists && (!S_ISREG(target.st_mode) || ::access(FPath.c_str(), W_OK) != 0)) throw Exception(FCreateError);
 
     std::string pattern = FPath + ".tmp-XXXXXX";
     FHandle = ::mkstemp(pattern.data());
-    if (FHandle < 0) throw Exception(createError);
+    if (FHandle < 0) {
+        // A writable archive in a folder that takes no new file is still saved, in place.
+        if (!exists) throw Exception(FCreateError);
+        FInPlace = true;
+        return;
+    }
     FTempPath = pattern;
 
     mode_t mode;
     if (exists) {
+        // Owner and group first, then the bits, which a change of owner may clear.
+        if (::fchown(FHandle, target.st_uid, target.st_gid) != 0) {
+            // Not root: at least the group, where the user belongs to it; else the file is the user's.
+            const int ignored = ::fchown(FHandle, uid_t(-1), target.st_gid);
+            (void)ignored;
+        }
         mode = target.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -100,7 +129,7 @@ TSafeFileWriteStream::TSafeFileWriteStream(const std::string& path) : FPath(path
     }
     if (::fchmod(FHandle, mode) != 0) {
         Discard();
-        throw Exception(createError);
+        throw Exception(FCreateError);
     }
 }
 
@@ -120,6 +149,11 @@ void TSafeFileWriteStream::Discard() noexcept {
 std::size_t TSafeFileWriteStream::Read(void*, std::size_t) { return 0; }
 
 std::size_t TSafeFileWriteStream::Write(const void* buffer, std::size_t count) {
+    if (FInPlace) {
+        const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+        FPending.insert(FPending.end(), bytes, bytes + count);
+        return count;
+    }
     if (FHandle < 0) return 0;
     return WriteAll(FHandle, buffer, count);
 }
@@ -127,6 +161,7 @@ std::size_t TSafeFileWriteStream::Write(const void* buffer, std::size_t count) {
 std::uint64_t TSafeFileWriteStream::Remaining() const { return 0; }
 
 void TSafeFileWriteStream::Commit() {
+    if (FInPlace) return CommitInPlace();
     if (FHandle < 0) throw Exception(SStreamWrite);
     const bool flushed = ::fsync(FHandle) == 0;
     const bool closed = ::close(FHandle) == 0;
@@ -144,6 +179,18 @@ void TSafeFileWriteStream::Commit() {
         ::fsync(dir);
         ::close(dir);
     }
+}
+
+void TSafeFileWriteStream::CommitInPlace() {
+    FInPlace = false;
+    const std::vector<std::uint8_t> bytes = std::move(FPending);
+    const int fd = ::open(FPath.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) throw Exception(FCreateError);
+    // Over the old bytes first and cut the rest after: a full disk then fails before the file gets shorter.
+    bool written = WriteAll(fd, bytes.data(), bytes.size()) == bytes.size() &&
+                   ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (!written) throw Exception(SStreamWrite);
 }
 
 std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {

@@ -40,8 +40,12 @@ private:
 };
 
 // Writes a new file beside the target and puts it in the target's place only on Commit, so a failed
-// save never touches what is already on disk. "Cannot create file %s" when the new file cannot be made,
-// "Stream write error" when a write, the flush or the rename fails. Without Commit the new file is removed.
+// save never touches what is already on disk; the new file keeps the target's owner, group and permission
+// bits where the system allows. A path that is a symbolic link saves to the link's target (existing or not)
+// and leaves the link. Where the folder takes no new file but the target is a writable file, the bytes are
+// gathered in memory and written over the target on Commit, so only the disk can fail it then.
+// "Cannot create file %s" when neither can be done, "Stream write error" when a write, the flush or the
+// rename fails. Without Commit nothing on disk changes.
 class TSafeFileWriteStream : public TStream {
 public:
     explicit TSafeFileWriteStream(const std::string& path);
@@ -57,9 +61,13 @@ public:
 
 private:
     void Discard() noexcept;
-    std::string FPath;
+    void CommitInPlace();
+    std::string FCreateError;
+    std::string FPath;  // links followed
     std::string FTempPath;
     int FHandle = -1;
+    bool FInPlace = false;
+    std::vector<std::uint8_t> FPending;  // in place only: everything written so far
 };
 
 // A growable byte buffer, for building and parsing in memory.
