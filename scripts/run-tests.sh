@@ -14,3 +14,6 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j2
+
+# The fuzz targets, about a minute each on their committed seeds; any finding fails the run.
+bash tests/fuzz/fuzz.sh "${FUZZ_SECONDS:-60}"
