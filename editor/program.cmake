@@ -17,3 +17,4 @@ qt_add_resources(mosvane_ui "mosvane_pictures" PREFIX "/" FILES korrabin.bmp)
 
 add_executable(mosvane mosvane.cpp)
 target_link_libraries(mosvane PRIVATE mosvane_ui)
+set_target_properties(mosvane_ui mosvane PROPERTIES AUTOMOC ON)

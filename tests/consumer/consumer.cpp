@@ -1,7 +1,11 @@
 // Saves and reloads a small archive, and draws with the nine-blit routine, through the libraries alone;
 // exits non-zero on any difference.
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "Unit1.h"
 #include "canvas.h"
@@ -9,15 +13,19 @@
 #include "tiles.h"
 
 int main() {
-    const auto path = std::filesystem::temp_directory_path() / "consumer-check.tia";
+    // A name of this run's own, so that runs side by side do not share a file.
+    std::string path = (std::filesystem::temp_directory_path() / "consumer-check.XXXXXX").string();
+    const int made = mkstemp(path.data());
+    if (made < 0) return 1;
+    close(made);
     TItemTiles saved;
     saved.Bitmap().SetSize(SheetWidth, 2 * TileSize);
     saved.SetCount(12);
     saved.SetAttr(11, 3);
-    saved.SaveToFile(path.string());
+    saved.SaveToFile(path);
 
     TItemTiles loaded;
-    loaded.LoadFromFile(path.string());
+    loaded.LoadFromFile(path);
     std::filesystem::remove(path);
     const bool same =
         loaded.Count() == 12 && loaded.GetAttr(11) == 3 && loaded.RowCount() == 2 && loaded.ClassName() == "TItemTiles";

@@ -47,10 +47,15 @@ TEST(Guard, ShowsAStopBoxWithOneOkButtonUnderTheApplicationTitle) {
     QString title, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int buttons = 0;
-    // The box is modal: look at it from inside its own event loop, then press OK.
-    QTimer::singleShot(0, [&] {
+    bool seen = false;
+    SetErrorBoxHook(nullptr);
+    // The box is modal: look at it from inside its own event loop, then press OK. The timer belongs to an
+    // object of this test, so it dies with the test instead of firing into a later one if no box comes.
+    QObject thisTest;
+    QTimer::singleShot(0, &thisTest, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
+        seen = true;
         title = box->windowTitle();
         text = box->text();
         icon = box->icon();
@@ -58,6 +63,7 @@ TEST(Guard, ShowsAStopBoxWithOneOkButtonUnderTheApplicationTitle) {
         box->button(QMessageBox::Ok)->click();
     });
     Guard([] { throw Exception("No tiles"); });
+    ASSERT_TRUE(seen) << "no modal box was shown";
     EXPECT_EQ(title, QStringLiteral("Title of the program"));
     EXPECT_EQ(text, QStringLiteral("No tiles."));
     EXPECT_EQ(icon, QMessageBox::Critical);
