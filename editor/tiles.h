@@ -64,6 +64,8 @@ public:
 
     std::uint8_t GetAttr(std::int32_t index) const { return FAttrs[std::size_t(index)]; }
     void SetAttr(std::int32_t index, std::uint8_t value) { FAttrs[std::size_t(index)] = value; }
+    // Always Count(): for checks from outside.
+    std::size_t AttrCount() const { return FAttrs.size(); }
 
 protected:
     std::vector<std::uint8_t> FAttrs;
