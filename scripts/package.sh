@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --package
 cpack -G DEB --config build/CPackConfig.cmake -B build
-deb=$(ls build/*.deb)
+deb=$(ls -t build/*.deb | head -n 1)
 echo
 echo "Built $deb. Install it with:"
 echo "  sudo apt install ./$deb"

@@ -78,6 +78,9 @@ desktop)
     [ "$(entry "$file" Exec)" = "mosvane %f" ] || fail "editor's Exec is '$(entry "$file" Exec)'"
     [ "$(entry "$file" MimeType)" = "$KORRABIN_MIME_TYPE;" ] || fail "editor's MimeType is '$(entry "$file" MimeType)'"
     [ "$(entry "$prefix/share/applications/$luvesk.desktop" Exec)" = luvesk ] || fail "demo's Exec"
+    # The instance part of the windows' WM_CLASS, which is how an X desktop finds their entry.
+    [ "$(entry "$file" StartupWMClass)" = mosvane ] || fail "editor's StartupWMClass"
+    [ "$(entry "$prefix/share/applications/$luvesk.desktop" StartupWMClass)" = luvesk ] || fail "demo's StartupWMClass"
     ;;
 
 metainfo)
