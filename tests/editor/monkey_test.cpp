@@ -10,14 +10,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMimeData>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <QWheelEvent>
 #include <cstdlib>
 #include <memory>
@@ -288,7 +292,9 @@ private:
                    std::to_string(int(modifiers)) + " on " + target->objectName().toStdString();
             if (target != &grid) FKind = TKind::Box;
             QTest::keyClick(target, key, modifiers);
-        } else if (roll < 74) {
+        } else if (roll < 62) {
+            Drop();
+        } else if (roll < 78) {
             const int bit = Pick(2);
             FLog = "click box " + std::to_string(bit);
             FKind = TKind::Box;
@@ -297,6 +303,25 @@ private:
         } else {
             MenuCommand();
         }
+    }
+
+    // A file from the pool dropped on the window: an archive opens, a picture imports, the rest is refused.
+    void Drop() {
+        QStringList files = FPool.Archives + FPool.Pictures;
+        const QString path = files[Pick(int(files.size()))];
+        FLog = "drop " + QDir(FPool.Dir.path()).relativeFilePath(path).toStdString();
+        const QString suffix = QFileInfo(path).suffix().toLower();
+        if (suffix == QStringLiteral("tia")) FKind = TKind::Replace;
+        if (suffix == QStringLiteral("bmp")) FKind = TKind::Import;
+        FForm->Accepted = true;  // no dialog: the drop itself confirms
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QWidget* target = Pick(2) ? static_cast<QWidget*>(FForm.get()) : FForm->grdPreview->viewport();
+        const QPointF at(5, 5);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
     }
 
     void MenuCommand() {
