@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -250,6 +252,10 @@ private:
 
     static std::string Text(const QPoint& p) { return std::to_string(p.x()) + "," + std::to_string(p.y()); }
 
+    static std::string Text(Qt::KeyboardModifiers modifiers) {
+        return modifiers & Qt::ShiftModifier ? " with Shift" : modifiers & Qt::ControlModifier ? " with Ctrl" : "";
+    }
+
     Qt::KeyboardModifiers RandomModifiers() {
         static const Qt::KeyboardModifiers choices[] = {Qt::NoModifier, Qt::NoModifier, Qt::NoModifier,
                                                         Qt::ShiftModifier, Qt::ControlModifier};
@@ -263,7 +269,7 @@ private:
         if (roll < 25) {
             const QPoint p = RandomPoint();
             const Qt::KeyboardModifiers modifiers = RandomModifiers();
-            FLog = "click grid at " + Text(p) + " modifiers " + std::to_string(int(modifiers));
+            FLog = "click grid at " + Text(p) + Text(modifiers);
             QTest::mouseClick(viewport, Qt::LeftButton, modifiers, p);
         } else if (roll < 32) {
             const QPoint from = RandomPoint(), to = RandomPoint();
@@ -288,8 +294,8 @@ private:
             // Mostly on the grid, sometimes wherever the focus is (a box there takes it as a tick).
             QWidget* target = Pick(4) ? static_cast<QWidget*>(&grid) : QApplication::focusWidget();
             if (!target) target = &grid;
-            FLog = "key " + QKeySequence(key).toString().toStdString() + " modifiers " +
-                   std::to_string(int(modifiers)) + " on " + target->objectName().toStdString();
+            FLog = "key " + QKeySequence(key).toString().toStdString() + Text(modifiers) + " on " +
+                   target->objectName().toStdString();
             if (target != &grid) FKind = TKind::Box;
             QTest::keyClick(target, key, modifiers);
         } else if (roll < 62) {
@@ -324,50 +330,50 @@ private:
         QApplication::sendEvent(target, &drop);
     }
 
+    // Mostly the editor's own commands by weight; now and then any item of any menu, so that commands added
+    // later are used too.
     void MenuCommand() {
         const int roll = Pick(100);
-        // New and Open replace the set once their dialog is confirmed, also when the load then fails.
-        FForm->Accepted = false;
-        if (roll < 12) {
-            FLog = "New";
-            FForm->mnuNew->trigger();
-            if (FForm->Accepted) FKind = TKind::Replace;
-        } else if (roll < 32) {
-            FLog = "Open";
-            FForm->mnuOpen->trigger();
-            if (FForm->Accepted) FKind = TKind::Replace;
-        } else if (roll < 62) {
-            const bool saveAs = Pick(2);
-            QAction* item = saveAs ? FForm->mnuSaveAs : FForm->mnuSave;
-            FLog = saveAs ? "Save As" : "Save";
-            if (!item->isEnabled()) {
-                FLog += " (disabled)";
-                item->trigger();
-                return;
-            }
-            FKind = TKind::Save;
+        QAction* item = roll < 10   ? FForm->mnuNew
+                        : roll < 28 ? FForm->mnuOpen
+                        : roll < 43 ? FForm->mnuSave
+                        : roll < 58 ? FForm->mnuSaveAs
+                        : roll < 80 ? FForm->mnuImport
+                        : roll < 83 ? FForm->mnuAbout
+                        : roll < 85 ? FForm->mnuExit
+                                    : nullptr;
+        if (!item) {
+            QList<QAction*> items;
+            for (QAction* top : FForm->menuBar()->actions())
+                if (top->menu())
+                    for (QAction* entry : top->menu()->actions())
+                        if (!entry->isSeparator() && !entry->menu()) items << entry;
+            item = items[Pick(int(items.size()))];
+        }
+        FLog = item->objectName().toStdString();
+        if (!item->isEnabled()) {
+            FLog += " (disabled)";
+            item->trigger();
+            return;
+        }
+        const bool save = item == FForm->mnuSave || item == FForm->mnuSaveAs;
+        const QString known = FForm->FileName();
+        const bool asks = item == FForm->mnuSaveAs || known.isEmpty();
+        if (save) {
             // Where the save will write, and what is there now, for the check of a failed save.
-            FForm->Chosen.clear();
-            const QString known = FForm->FileName();
-            const bool asks = saveAs || known.isEmpty();
+            FKind = TKind::Save;
             std::vector<std::pair<QString, std::optional<std::vector<unsigned char>>>> targets;
             for (const QString& path : asks ? FPool.Targets : QStringList{known})
                 targets.emplace_back(path, FileBytes(path));
             FTargetsBefore = std::move(targets);
-            item->trigger();
-            FSaveTarget = asks ? FForm->Chosen : known;
-        } else if (roll < 94) {
-            FLog = "Import";
-            FKind = TKind::Import;
-            FForm->Accepted = false;
-            FForm->mnuImport->trigger();
-        } else if (roll < 98) {
-            FLog = "About";
-            FForm->mnuAbout->trigger();
-        } else {
-            FLog = "Exit";
-            FForm->mnuExit->trigger();
         }
+        if (item == FForm->mnuImport) FKind = TKind::Import;
+        FForm->Accepted = false;
+        FForm->Chosen.clear();
+        item->trigger();
+        // New and Open replace the set once their dialog is confirmed, also when the load then fails.
+        if ((item == FForm->mnuNew || item == FForm->mnuOpen) && FForm->Accepted) FKind = TKind::Replace;
+        if (save) FSaveTarget = asks ? FForm->Chosen : known;
     }
 
     std::string Check(const TBefore& before, bool failed) const {
