@@ -9,10 +9,6 @@
 #include "flags.h"
 #include "streams.h"
 
-#ifndef TIA_VERSION
-#define TIA_VERSION "0"
-#endif
-
 namespace {
 
 constexpr std::size_t ArchiveHeadSize = 13 + 10 + 4;  // signature, kind, count
@@ -201,7 +197,7 @@ int RunExtract(const TArgs& args) {
         return all;
     });
     const std::size_t sheetAt = ArchiveHeadSize + std::size_t(tiles->Count());
-    if (bytes.size() <= sheetAt) throw TFileError(args.Archive, "the archive changed while it was read");
+    if (bytes.size() <= sheetAt) throw TFileError(args.Archive, ErrorBoxText("the archive changed while it was read"));
     TOutputs outputs;
     outputs.Add(args.Output, bytes.data() + sheetAt, bytes.size() - sheetAt);
     if (!args.FlagFile.empty()) {
@@ -226,8 +222,8 @@ int RunPack(const TArgs& args) {
     if (tiles->Count() == 0) throw TFileError(args.Sheet, ErrorBoxText(SNoTiles));
     for (const auto& [tile, byte] : bytes) {
         if (tile >= tiles->Count())
-            throw TFileError(args.FlagFile, "tile " + std::to_string(tile) + " is not in the sheet's " +
-                                                std::to_string(tiles->Count()) + " tiles");
+            throw TFileError(args.FlagFile, ErrorBoxText("tile " + std::to_string(tile) + " is not in the sheet's " +
+                                                             std::to_string(tiles->Count()) + " tiles"));
         tiles->SetAttr(tile, byte);
     }
     OnFile(args.Output, [&] { tiles->SaveToFile(args.Output); });
@@ -315,6 +311,16 @@ int RunTia(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     flags->add_option("--clear", args.Clear, "TILES:FLAGS to clear, e.g. 0-9:target");
     flags->add_flag("--json", args.Json, "List as JSON instead of CSV");
 
+    // CLI11 would only say that a command is required.
+    if (argc > 1 && argv[1][0] != '-') {
+        bool known = false;
+        for (const CLI::App* command : app.get_subcommands({})) known = known || command->get_name() == argv[1];
+        if (!known) {
+            err << "Unknown command \"" << argv[1] << "\"; the commands are info, check, extract, pack and flags\n"
+                << "Run with --help for more information.\n";
+            return 2;
+        }
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
