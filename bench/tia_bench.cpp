@@ -77,11 +77,17 @@ void BM_Program(benchmark::State& state, std::vector<std::string> words) {
 }
 
 BENCHMARK_CAPTURE(BM_Program, cat, std::vector<std::string>{"/bin/cat"})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 BENCHMARK_CAPTURE(BM_Program, tia_check, std::vector<std::string>{TIA_PROGRAM, "check"})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 BENCHMARK_CAPTURE(BM_Program, tia_info_json, std::vector<std::string>{TIA_PROGRAM, "info", "--json"})
-    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2);
 
 // Prints as usual and keeps each run's time, for the ratios at the end.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -125,10 +131,11 @@ int main(int argc, char** argv) {
                 const auto it = reporter.Times.find(std::string("BM_Program/") + name);
                 if (it == reporter.Times.end()) continue;
                 const double cpu = reporter.CpuTimes[it->first], catCpu = reporter.CpuTimes[cat->first];
-                std::printf("%-14s per archive: %7.1f us by the clock, cat %7.1f us: %5.2f x cat; "
-                            "CPU %6.1f us, cat %6.1f us: %5.2f x cat\n",
-                            name, it->second / Archives * 1e6, cat->second / Archives * 1e6, it->second / cat->second,
-                            cpu * 1e6, catCpu * 1e6, cpu / catCpu);
+                std::printf(
+                    "%-14s per archive: %7.1f us by the clock, cat %7.1f us: %5.2f x cat; "
+                    "CPU %6.1f us, cat %6.1f us: %5.2f x cat\n",
+                    name, it->second / Archives * 1e6, cat->second / Archives * 1e6, it->second / cat->second,
+                    cpu * 1e6, catCpu * 1e6, cpu / catCpu);
             }
         }
     } catch (const std::exception& e) {

@@ -34,23 +34,58 @@ TEST(Info, ReportsKindCountSheetFormFileSizeAndFlagCounts) {
     int pass = 0, target = 0;
     for (const std::uint8_t byte : AttrPattern(20)) pass += byte & 1, target += byte >> 1 & 1;
     const Case cases[] = {
-        {"8 bits", Archive("TTerrTiles", 20, Sheet2Rows),
-         {{"kind", "terrain"}, {"count", 20}, {"width", 320}, {"height", 64}, {"bits_per_pixel", 8},
-          {"compression", "BI_RGB"}, {"header", "info"}, {"header_size", 40},
+        {"8 bits",
+         Archive("TTerrTiles", 20, Sheet2Rows),
+         {{"kind", "terrain"},
+          {"count", 20},
+          {"width", 320},
+          {"height", 64},
+          {"bits_per_pixel", 8},
+          {"compression", "BI_RGB"},
+          {"header", "info"},
+          {"header_size", 40},
           {"flags", {{"pass", pass}, {"target", target}}}}},
-        {"RLE8", Archive("TItemTiles", 20, Rle8Sheet(2)),
-         {{"kind", "items"}, {"count", 20}, {"width", 320}, {"height", 64}, {"bits_per_pixel", 8},
-          {"compression", "BI_RLE8"}, {"header", "info"}, {"header_size", 40},
+        {"RLE8",
+         Archive("TItemTiles", 20, Rle8Sheet(2)),
+         {{"kind", "items"},
+          {"count", 20},
+          {"width", 320},
+          {"height", 64},
+          {"bits_per_pixel", 8},
+          {"compression", "BI_RLE8"},
+          {"header", "info"},
+          {"header_size", 40},
           {"flags", {{"push", pass}, {"box", target}}}}},
-        {"V5 header", Archive("TTerrTiles", 8, V5Sheet(1)),
-         {{"kind", "terrain"}, {"count", 8}, {"width", 320}, {"height", 32}, {"bits_per_pixel", 24},
-          {"compression", "BI_RGB"}, {"header", "v5"}, {"header_size", 124}}},
-        {"core header", Archive("TItemTiles", 30, CoreSheet(3)),
-         {{"kind", "items"}, {"count", 30}, {"width", 320}, {"height", 96}, {"bits_per_pixel", 4},
-          {"compression", "BI_RGB"}, {"header", "core"}, {"header_size", 12}}},
-        {"bit fields", Archive("TTerrTiles", 10, BitFieldSheet(1)),
-         {{"kind", "terrain"}, {"count", 10}, {"width", 320}, {"height", 32}, {"bits_per_pixel", 16},
-          {"compression", "BI_BITFIELDS"}, {"header", "info"}, {"header_size", 40}}},
+        {"V5 header",
+         Archive("TTerrTiles", 8, V5Sheet(1)),
+         {{"kind", "terrain"},
+          {"count", 8},
+          {"width", 320},
+          {"height", 32},
+          {"bits_per_pixel", 24},
+          {"compression", "BI_RGB"},
+          {"header", "v5"},
+          {"header_size", 124}}},
+        {"core header",
+         Archive("TItemTiles", 30, CoreSheet(3)),
+         {{"kind", "items"},
+          {"count", 30},
+          {"width", 320},
+          {"height", 96},
+          {"bits_per_pixel", 4},
+          {"compression", "BI_RGB"},
+          {"header", "core"},
+          {"header_size", 12}}},
+        {"bit fields",
+         Archive("TTerrTiles", 10, BitFieldSheet(1)),
+         {{"kind", "terrain"},
+          {"count", 10},
+          {"width", 320},
+          {"height", 32},
+          {"bits_per_pixel", 16},
+          {"compression", "BI_BITFIELDS"},
+          {"header", "info"},
+          {"header_size", 40}}},
     };
     TempDir dir;
     std::vector<std::string> args = {"info", "--json"};
@@ -78,8 +113,8 @@ TEST(Info, ReportsKindCountSheetFormFileSizeAndFlagCounts) {
     EXPECT_EQ(text.Status, 0);
     EXPECT_EQ(text.Out, args[3] + ": items, 20 tiles\n" +
                             "  sheet: 320 x 64, 8 bits per pixel, BI_RLE8, info header (40 bytes)\n" +
-                            "  file: " + std::to_string(cases[1].File.size()) + " bytes\n" +
-                            "  flagged: push " + std::to_string(pass) + ", box " + std::to_string(target) + "\n");
+                            "  file: " + std::to_string(cases[1].File.size()) + " bytes\n" + "  flagged: push " +
+                            std::to_string(pass) + ", box " + std::to_string(target) + "\n");
 }
 
 TEST(Info, AFileThatDoesNotLoadGoesToStandardErrorAndTheRestAreReported) {
@@ -250,8 +285,8 @@ TEST(Extract, WritesTheFlagsAsCsvOrJsonByExtension) {
     const json rows = json::parse(jsonBytes.begin(), jsonBytes.end());
     ASSERT_EQ(rows.size(), attrs.size());
     for (std::size_t i = 0; i < attrs.size(); ++i)
-        EXPECT_EQ(rows[i], json({{"tile", i}, {"push", bool(attrs[i] & 1)}, {"box", bool(attrs[i] & 2)},
-                                 {"byte", attrs[i]}}));
+        EXPECT_EQ(rows[i],
+                  json({{"tile", i}, {"push", bool(attrs[i] & 1)}, {"box", bool(attrs[i] & 2)}, {"byte", attrs[i]}}));
 }
 
 TEST(Extract, WritesNothingOnAnyError) {
@@ -264,7 +299,10 @@ TEST(Extract, WritesNothingOnAnyError) {
     };
     const Bytes good = Archive("TTerrTiles", 20, Sheet2Rows);
     const Case cases[] = {
-        {"archive that does not load", Text("Varnsel_St"), {"-o", "s.bmp", "--flags", "f.csv"}, 1,
+        {"archive that does not load",
+         Text("Varnsel_St"),
+         {"-o", "s.bmp", "--flags", "f.csv"},
+         1,
          "a.tia: File signature not match."},
         {"flag file of another format", good, {"-o", "s.bmp", "--flags", "f.txt"}, 2, "\"f.txt\": a flag file must"},
         {"sheet cannot be created", good, {"-o", "no/s.bmp", "--flags", "f.csv"}, 1, "no/s.bmp: Cannot create file"},
@@ -325,8 +363,8 @@ TEST(Pack, WritesWhatTheEditorsSaveWritesByteForByte) {
             const Bytes expected = EditorSave(kind, dir.Path("s.bmp"), ticked, dir.Path("editor.tia"));
             const Bytes unticked = EditorSave(kind, dir.Path("s.bmp"), {}, dir.Path("editor0.tia"));
 
-            TRun run = Tia({"pack", "--kind", name, dir.Path("s.bmp"), "-o", dir.Path("a.tia"), "--flags",
-                            dir.Path("f.csv")});
+            TRun run =
+                Tia({"pack", "--kind", name, dir.Path("s.bmp"), "-o", dir.Path("a.tia"), "--flags", dir.Path("f.csv")});
             EXPECT_EQ(run.Status, 0) << run.Err;
             EXPECT_EQ(ReadFileBytes(dir.Path("a.tia")), expected);
             run = Tia({"pack", "--kind", name, dir.Path("s.bmp"), "-o", dir.Path("b.tia")});
@@ -408,8 +446,20 @@ TEST(Pack, BadSheetsGiveTheCoresMessageAndLeaveAnExistingArchiveAlone) {
     twoPlanes[26] = 2;
     const Bytes good8 = BmpBytes(320, 96, 8);
     // Zero pixels wide and 2^31 - 1 rows: 320 columns of it would not fit the pixel limit.
-    const Bytes tall = Cat({Text("BM"), Le32(54), Le32(0), Le32(54), Le32(40), Le32(0), Le32(0x7FFFFFFF),
-                            {1, 0, 24, 0}, Le32(0), Le32(0), Le32(0), Le32(0), Le32(0), Le32(0)});
+    const Bytes tall = Cat({Text("BM"),
+                            Le32(54),
+                            Le32(0),
+                            Le32(54),
+                            Le32(40),
+                            Le32(0),
+                            Le32(0x7FFFFFFF),
+                            {1, 0, 24, 0},
+                            Le32(0),
+                            Le32(0),
+                            Le32(0),
+                            Le32(0),
+                            Le32(0),
+                            Le32(0)});
     struct Case {
         const char* Name;
         Bytes Sheet;  // empty: no file
@@ -466,8 +516,9 @@ TEST(Flags, SetAndClearChangeOnlyTheNamedBits) {
     std::map<std::int32_t, std::pair<std::uint8_t, std::uint8_t>> noTarget;
     for (std::int32_t tile = 0; tile < 20; ++tile) noTarget[tile] = {0, 2};
     const Case cases[] = {
-        {"TTerrTiles", {"--set", "3,7-12:pass,target"}, {{3, {3, 0}}, {7, {3, 0}}, {8, {3, 0}}, {9, {3, 0}},
-                                                          {10, {3, 0}}, {11, {3, 0}}, {12, {3, 0}}}},
+        {"TTerrTiles",
+         {"--set", "3,7-12:pass,target"},
+         {{3, {3, 0}}, {7, {3, 0}}, {8, {3, 0}}, {9, {3, 0}}, {10, {3, 0}}, {11, {3, 0}}, {12, {3, 0}}}},
         {"TTerrTiles", {"--clear", "0-19:target"}, noTarget},
         {"TItemTiles", {"--set", "0:box", "--clear", "0:push", "--set", "19:push"}, {{0, {2, 1}}, {19, {1, 0}}}},
         {"TItemTiles", {"--clear", "5,5,6-6:push,box"}, {{5, {0, 3}}, {6, {0, 3}}}},
@@ -563,9 +614,12 @@ TEST(Flags, AnArchiveThatDoesNotLoadIsNotWritten) {
 // ---- the command line ----
 
 TEST(CommandLine, HelpForTheToolAndEveryCommand) {
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--help"}, {"info", "--help"}, {"check", "-h"}, {"extract", "--help"}, {"pack", "--help"},
-             {"flags", "--help"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{"--help"},
+                                                                                      {"info", "--help"},
+                                                                                      {"check", "-h"},
+                                                                                      {"extract", "--help"},
+                                                                                      {"pack", "--help"},
+                                                                                      {"flags", "--help"}}) {
         SCOPED_TRACE(args[0]);
         const TRun run = Tia(args);
         EXPECT_EQ(run.Status, 0);

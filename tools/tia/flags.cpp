@@ -193,7 +193,8 @@ std::unique_ptr<TAttrTiles> NewTiles(const TKindInfo& kind) {
 TFlagSpec ParseFlagSpec(const std::string& text) {
     const auto colon = text.find(':');
     const std::string example = " (e.g. \"3,7-12:pass,target\")";
-    if (colon == std::string::npos) throw TUsageError("\"" + text + "\": tiles and flags must be split by ':'" + example);
+    if (colon == std::string::npos)
+        throw TUsageError("\"" + text + "\": tiles and flags must be split by ':'" + example);
     TFlagSpec spec;
     for (const std::string& item : Split(text.substr(0, colon), ',')) {
         const auto dash = item.find('-');
@@ -205,7 +206,8 @@ TFlagSpec ParseFlagSpec(const std::string& text) {
     }
     for (const std::string& name : Split(text.substr(colon + 1), ',')) {
         if (!KindOfFlag(name))
-            throw TUsageError("\"" + text + "\": \"" + name + "\" is no flag (terrain: pass, target; items: push, box)");
+            throw TUsageError("\"" + text + "\": \"" + name +
+                              "\" is no flag (terrain: pass, target; items: push, box)");
         spec.Names.push_back(name);
     }
     return spec;

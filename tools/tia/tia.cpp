@@ -90,8 +90,8 @@ void PrintInfo(std::ostream& out, const nlohmann::ordered_json& info) {
     out << info["file"].get<std::string>() << ": " << info["kind"].get<std::string>() << ", " << info["count"]
         << " tiles\n"
         << "  sheet: " << info["width"] << " x " << info["height"] << ", " << info["bits_per_pixel"]
-        << " bits per pixel, " << info["compression"].get<std::string>() << ", "
-        << info["header"].get<std::string>() << " header (" << info["header_size"] << " bytes)\n"
+        << " bits per pixel, " << info["compression"].get<std::string>() << ", " << info["header"].get<std::string>()
+        << " header (" << info["header_size"] << " bytes)\n"
         << "  file: " << info["file_size"] << " bytes\n"
         << "  flagged:";
     const char* separator = " ";
@@ -223,7 +223,7 @@ int RunPack(const TArgs& args) {
     for (const auto& [tile, byte] : bytes) {
         if (tile >= tiles->Count())
             throw TFileError(args.FlagFile, ErrorBoxText("tile " + std::to_string(tile) + " is not in the sheet's " +
-                                                             std::to_string(tiles->Count()) + " tiles"));
+                                                         std::to_string(tiles->Count()) + " tiles"));
         tiles->SetAttr(tile, byte);
     }
     OnFile(args.Output, [&] { tiles->SaveToFile(args.Output); });
@@ -287,8 +287,8 @@ int RunTia(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     info->add_option("FILE", args.Files, "Tile archives")->required();
     info->add_flag("--json", args.Json, "One JSON array of objects instead of text");
 
-    auto* check = app.add_subcommand(
-        "check", "Loads archives as the editor's Open does; exit 1 when any does not load");
+    auto* check =
+        app.add_subcommand("check", "Loads archives as the editor's Open does; exit 1 when any does not load");
     check->add_option("FILE", args.Files, "Tile archives")->required();
     check->add_flag("--json", args.Json, "One JSON array of objects instead of text");
 
