@@ -92,6 +92,7 @@ BENCHMARK_CAPTURE(BM_Program, tia_info_json, std::vector<std::string>{TIA_PROGRA
 // Prints as usual and keeps each run's time, for the ratios at the end.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
+    TRatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_ColorTabular : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
