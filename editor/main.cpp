@@ -413,12 +413,12 @@ void TMainForm::CreateEditMenu() {
 
 // "復原(&U) 匯入圖檔": the item says what it would undo or redo.
 void TMainForm::UpdateEditMenu() {
-    if (!mnuUndo || !FTiles) return;
+    if (!mnuUndo) return;
     const auto caption = [](const char* item, const QString& what) {
         return what.isEmpty() ? QString::fromUtf8(item) : QString::fromUtf8(item) + QLatin1Char(' ') + what;
     };
     // Ticks not yet written back are the newest change: undo takes them first, and they end the redo steps.
-    const bool pending = PanelPending();
+    const bool pending = FTiles && PanelPending();
     mnuUndo->setEnabled(pending || FHistory->canUndo());
     mnuUndo->setText(caption("復原(&U)", pending ? PanelChangeText() : FHistory->undoText()));
     mnuRedo->setEnabled(!pending && FHistory->canRedo());
