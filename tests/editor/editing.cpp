@@ -76,6 +76,8 @@ void EditingTest::ClickBox(QCheckBox* box) {
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(7, box->height() / 2));
 }
 
-QCheckBox* EditingTest::Bit0() const { return Form.nbkTileAttr->currentIndex() == 0 ? Form.cbxCanPass : Form.cbxCanMove; }
+QCheckBox* EditingTest::Bit0() const {
+    return Form.nbkTileAttr->currentIndex() == 0 ? Form.cbxCanPass : Form.cbxCanMove;
+}
 
 QCheckBox* EditingTest::Bit1() const { return Form.nbkTileAttr->currentIndex() == 0 ? Form.cbxTarget : Form.cbxSource; }

@@ -84,12 +84,9 @@ TEST_F(SelectionTest, BoxesShowCheckedUncheckedOrPartlyChecked) {
         TShown Expected;
     };
     const TCase cases[] = {
-        {{1, 3}, {"編號: 已選取 2 張圖片", On, Partly}},
-        {{4, 8}, {"編號: 已選取 2 張圖片", Off, Off}},
-        {{3, 7, 11}, {"編號: 已選取 3 張圖片", On, On}},
-        {{2, 6}, {"編號: 已選取 2 張圖片", Off, On}},
-        {{0, 1, 2, 3}, {"編號: 0 - 3", Partly, Partly}},
-        {{20, 21}, {"編號: 20 - 21", Partly, Off}},
+        {{1, 3}, {"編號: 已選取 2 張圖片", On, Partly}}, {{4, 8}, {"編號: 已選取 2 張圖片", Off, Off}},
+        {{3, 7, 11}, {"編號: 已選取 3 張圖片", On, On}}, {{2, 6}, {"編號: 已選取 2 張圖片", Off, On}},
+        {{0, 1, 2, 3}, {"編號: 0 - 3", Partly, Partly}}, {{20, 21}, {"編號: 20 - 21", Partly, Off}},
     };
     OpenArchive("a.TIA", 3);
     for (const TCase& c : cases) {
@@ -156,7 +153,8 @@ TEST_F(SelectionTest, LeavingSeveralTilesWritesNothingBack) {
 
 // Cells past the last tile never join the selection, whichever way they are reached.
 TEST_F(SelectionTest, BlackCellsAreNeverSelected) {
-    OpenArchive("a.TIA", 3, [](int) { return std::uint8_t(0); }, 25);
+    OpenArchive(
+        "a.TIA", 3, [](int) { return std::uint8_t(0); }, 25);
     Click(22);
     Click(23, Shift);
     Click(40, Shift);

@@ -208,7 +208,6 @@ TEST_F(UndoTest, HistoryClearedByNewOpenAndAFailedImportButNotBySave) {
         Keys(Undo);
         ClickBox(Bit0());
         ASSERT_TRUE(Form.mnuUndo->isEnabled());
-        ASSERT_TRUE(Form.mnuRedo->isEnabled() || Form.mnuUndo->isEnabled());
     };
     const QString archive = OpenArchive("a.TIA", 3);
     makeHistory();
