@@ -4,14 +4,18 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -95,6 +99,7 @@ TMainForm::TMainForm(QWidget* parent)
     // The client area keeps its size; the window is as large as it and the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(197, 176);
+    setAcceptDrops(true);
     Guard([this] { FormCreate(this); });
 }
 
@@ -276,6 +281,10 @@ void TMainForm::mnuOpenClick(QObject*) {
     if (!CanDiscardChanges()) return;
     QString path;
     if (!ExecuteFileDialog(*dlgOpen, path)) return;
+    OpenFile(path);
+}
+
+void TMainForm::OpenFile(const QString& path) {
     try {
         try {
             OpenAs<TTerrTiles>(path);
@@ -293,6 +302,12 @@ void TMainForm::mnuOpenClick(QObject*) {
     LoadPanelFromNewSet();
 }
 
+// A relative path is taken from the working directory and kept absolute, as the dialog would give it, so
+// the caption and a later Save name the file that was opened.
+void TMainForm::OpenArgument(const QString& path) {
+    Guard([&] { OpenFile(QFileInfo(path).absoluteFilePath()); });
+}
+
 void TMainForm::mnuSaveClick(QObject* Sender) {
     if (Sender->property("Tag").toInt() == 1 || FFileName.isEmpty()) {
         dlgSave->setNameFilters(dlgOpen->nameFilters());
@@ -308,6 +323,10 @@ void TMainForm::mnuSaveClick(QObject* Sender) {
 void TMainForm::mnuImportClick(QObject*) {
     QString path;
     if (!ExecuteFileDialog(*dlgOpenPicture, path)) return;
+    ImportFile(path);
+}
+
+void TMainForm::ImportFile(const QString& path) {
     auto before = std::make_unique<TTilesState>(*FTiles);
     const bool changedBefore = FChangedOutsideHistory || !FHistory->isClean();
     try {
@@ -321,6 +340,44 @@ void TMainForm::mnuImportClick(QObject*) {
     FHistory->push(new TImportChange(*FTiles, std::move(before), QString::fromUtf8("匯入圖檔")));
     UpdateView();
     ClearPanelWithoutTile();
+}
+
+TMainForm::TDropKind TMainForm::DropKind(const QMimeData* data, QString* path) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return TDropKind::None;
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile()) return TDropKind::None;
+    const QString file = url.toLocalFile();
+    const QString suffix = QFileInfo(file).suffix();
+    TDropKind kind = TDropKind::None;
+    if (suffix.compare(QLatin1String("tia"), Qt::CaseInsensitive) == 0)
+        kind = TDropKind::Archive;
+    else if (suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
+        kind = TDropKind::Picture;
+    if (path) *path = file;
+    return kind;
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (DropKind(event->mimeData()) != TDropKind::None) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    QString path;
+    const TDropKind kind = DropKind(event->mimeData(), &path);
+    if (kind == TDropKind::None) return;
+    event->acceptProposedAction();
+    // After the drop has finished, so an error box does not hold up the program the file came from.
+    QMetaObject::invokeMethod(
+        this,
+        [this, kind, path] {
+            Guard([&] {
+                if (kind != TDropKind::Archive)
+                    ImportFile(path);
+                else if (CanDiscardChanges())
+                    OpenFile(path);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void TMainForm::mnuExitClick(QObject*) { close(); }

@@ -14,6 +14,9 @@ class QAction;
 class QCheckBox;
 class QCloseEvent;
 class QDialog;
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
 class QFileDialog;
 class QGroupBox;
 class QLabel;
@@ -95,6 +98,13 @@ public:
     void mnuUndoClick(QObject* Sender);
     void mnuRedoClick(QObject* Sender);
 
+    // Open and Import after their dialogs: the one way an archive is opened or a picture imported, from a
+    // menu, the command line or a drop. They throw as the commands do; the caller shows the error.
+    void OpenFile(const QString& path);
+    void ImportFile(const QString& path);
+    // `mosvane PATH`: opens PATH as Open does, showing a failure in the error box.
+    void OpenArgument(const QString& path);
+
     // The preview grid's events: draws cell (ACol, ARow) into Rect; and, asked before a cell becomes
     // current, writes the boxes into the tile being left and loads them from the proposed one, or refuses
     // a cell that holds no tile.
@@ -120,6 +130,10 @@ protected:
     // The close box and Exit: a changed set is asked about first.
     void closeEvent(QCloseEvent* event) override;
 
+    // A dropped ".TIA" opens and a dropped ".BMP" imports; anything else is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void CreateControls();
     void CreateMenu();
@@ -129,6 +143,9 @@ private:
     template <class TileClass>
     void OpenAs(const QString& path);
     bool IsTerrain() const;
+    // What a drop carries: one local file named ".TIA" or ".BMP" in any case of letters.
+    enum class TDropKind { None, Archive, Picture };
+    static TDropKind DropKind(const QMimeData* data, QString* path = nullptr);
     // The tile number of a grid cell, and of the current cell.
     int TileAt(int col, int row) const;
     int CurrentTile() const;

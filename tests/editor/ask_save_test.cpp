@@ -1,7 +1,10 @@
 // New, Open, Exit and the close box on a changed set: the question, each of its answers, and when it
 // is not asked.
 #include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -262,6 +265,38 @@ TEST_F(AskSaveTest, DontSaveByTabAndSpace) {
     Form.close();
     EXPECT_FALSE(Form.isVisible());
     EXPECT_EQ(SavedAttr5(), 0);
+}
+
+// An archive dropped on a changed set is an Open: it asks first. A dropped picture is an Import, which
+// asks nothing and is a step to undo.
+TEST_F(AskSaveTest, DroppedArchiveAsksFirst) {
+    const auto drop = [this](const QString& path) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = Grid().rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&Grid(), &enter);
+        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&Grid(), &event);
+        QCoreApplication::processEvents();  // the drop's work runs once the drop is over
+    };
+    OpenAndChange();
+    Form.Answer(AnswerQuestion(QMessageBox::Cancel));
+    drop(Other);
+    EXPECT_EQ(Form.FileName(), Archive);
+    EXPECT_EQ(Form.Tiles().GetAttr(5), 1);
+
+    Form.Answer(AnswerQuestion(QMessageBox::Discard));
+    drop(Other);
+    EXPECT_EQ(Form.FileName(), Other);
+    EXPECT_EQ(Form.Shown, QStringList({Question, Question}));
+
+    const QString sheet = Path("sheet.bmp");
+    WriteSheetRows(sheet, 4);
+    drop(sheet);
+    EXPECT_EQ(Form.Tiles().Count(), 40);
+    EXPECT_EQ(Form.mnuUndo->text().toStdString(), "復原(&U) 匯入圖檔");
+    EXPECT_EQ(Form.Shown.size(), 2u);
 }
 
 }  // namespace
