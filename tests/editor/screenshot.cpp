@@ -91,10 +91,12 @@ int main(int argc, char** argv) {
     form.mnuOpen->trigger();
     form.show();
     if (what == QStringLiteral("window")) {
-        // Tile 12, a target spot, selected.
+        // Tiles 10 to 17 selected, a click and a Shift click: their flags partly set.
         if (!QTest::qWaitForWindowExposed(&form)) return 1;
         QTest::mouseClick(form.grdPreview->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          form.grdPreview->CellRect(2, 1).center());
+                          form.grdPreview->CellRect(0, 1).center());
+        QTest::mouseClick(form.grdPreview->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          form.grdPreview->CellRect(7, 1).center());
         form.activateWindow();
         form.grdPreview->setFocus();
     }
