@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -125,6 +126,7 @@ public:
     // The path the last confirmed file dialog returned; whether the last dialog was confirmed.
     QString Chosen;
     bool Accepted = false;
+    QString Last;  // the object name of the last dialog shown
 
 protected:
     int ExecuteModal(QDialog& dialog) override {
@@ -132,6 +134,7 @@ protected:
         auto* files = qobject_cast<QFileDialog*>(&dialog);
         const int result = files ? AnswerFile(*files) : AnswerButtons(dialog);
         Accepted = result == QDialog::Accepted;
+        Last = dialog.objectName();
         return result;
     }
 
@@ -317,9 +320,10 @@ private:
         const QString path = files[Pick(int(files.size()))];
         FLog = "drop " + QDir(FPool.Dir.path()).relativeFilePath(path).toStdString();
         const QString suffix = QFileInfo(path).suffix().toLower();
-        if (suffix == QStringLiteral("tia")) FKind = TKind::Replace;
+        // The drop is carried out after it has finished, and a question about a changed set may stop it: only
+        // the import's refresh is certain, so a dropped archive counts as any other event.
         if (suffix == QStringLiteral("bmp")) FKind = TKind::Import;
-        FForm->Accepted = true;  // no dialog: the drop itself confirms
+        FForm->Accepted = true;
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
         QWidget* target = Pick(2) ? static_cast<QWidget*>(FForm.get()) : FForm->grdPreview->viewport();
@@ -372,7 +376,10 @@ private:
         FForm->Chosen.clear();
         item->trigger();
         // New and Open replace the set once their dialog is confirmed, also when the load then fails.
-        if ((item == FForm->mnuNew || item == FForm->mnuOpen) && FForm->Accepted) FKind = TKind::Replace;
+        // (A question about the changed set may come first, and stop the command.)
+        if (FForm->Accepted && ((item == FForm->mnuNew && FForm->Last == QStringLiteral("TileKindDlg")) ||
+                                (item == FForm->mnuOpen && FForm->Last == QStringLiteral("dlgOpen"))))
+            FKind = TKind::Replace;
         if (save) FSaveTarget = asks ? FForm->Chosen : known;
     }
 
@@ -384,7 +391,25 @@ private:
 
         // The panel shows the current tile; its boxes differ from the tile's flags only while the user's
         // ticks wait for the next selection request.
-        if (HasTile()) {
+        const std::vector<int> selection = FForm->grdPreview->Selection();
+        if (selection.size() > 1 && selection.back() < tiles.Count()) {
+            // Several tiles: their numbers, and each box checked, clear or partly checked as the tiles are.
+            const bool range = selection.back() - selection.front() + 1 == int(selection.size());
+            const std::string label =
+                range ? "編號: " + std::to_string(selection.front()) + " - " + std::to_string(selection.back())
+                      : "編號: 已選取 " + std::to_string(selection.size()) + " 張圖片";
+            if (FForm->lblTileNo->text().toStdString() != label)
+                return "the panel shows \"" + FForm->lblTileNo->text().toStdString() + "\" for " + label;
+            for (const int bit : {0, 1}) {
+                const auto set = std::count_if(selection.begin(), selection.end(),
+                                               [&](int n) { return tiles.GetAttr(n) & (1 << bit); });
+                const Qt::CheckState state = set == 0                                  ? Qt::Unchecked
+                                             : set == std::ptrdiff_t(selection.size()) ? Qt::Checked
+                                                                                       : Qt::PartiallyChecked;
+                if (Box(bit)->checkState() != state)
+                    return "box " + std::to_string(bit) + " does not show the selected tiles' flags";
+            }
+        } else if (selection.size() <= 1 && HasTile()) {
             const std::string number = "編號: " + std::to_string(CurrentTile());
             if (FForm->lblTileNo->text().toStdString() != number)
                 return "the panel shows \"" + FForm->lblTileNo->text().toStdString() + "\" for tile " +
