@@ -4,9 +4,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <gtest/gtest.h>
-#include <fstream>
-#include <iterator>
 
+#include "bytes.h"
 #include "guard.h"
 #include "paths.h"
 
@@ -48,15 +47,9 @@ void WriteArchive(const QString& path, int rows, int count, const TAttrOf& attr)
 template void WriteArchive<TTerrTiles>(const QString&, int, int, const TAttrOf&);
 template void WriteArchive<TItemTiles>(const QString&, int, int, const TAttrOf&);
 
-std::vector<unsigned char> ReadBytes(const QString& path) {
-    std::ifstream in(FilePath(path), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::vector<unsigned char> ReadBytes(const QString& path) { return ReadFileBytes(FilePath(path)); }
 
-void WriteBytes(const QString& path, const std::vector<unsigned char>& bytes) {
-    std::ofstream out(FilePath(path), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+void WriteBytes(const QString& path, const std::vector<unsigned char>& bytes) { WriteFileBytes(FilePath(path), bytes); }
 
 template <class TileClass>
 std::string LoadResult(const QString& path) {

@@ -40,8 +40,8 @@ TEST_P(FixtureRead, HoldsThePictureInTheFilesOwnFormat) {
 TEST_P(FixtureRead, IgnoresFileSizeOffsetAndTrailingBytes) {
     const TFixture& f = GetParam();
     TBytes bytes = ReadFixture(f.Name);
-    Put32(bytes, 2, 7);
-    Put32(bytes, 10, 0xFFFFFF00);
+    PutLe32(bytes, 2, 7);
+    PutLe32(bytes, 10, 0xFFFFFF00);
     bytes.insert(bytes.end(), {'B', 'M', 0xFF, 0x00, 0x13, 0x37, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     TBitmap bitmap;
     LoadBytes(bitmap, bytes);
@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TShortCase{"ImageSizeFieldTakesOneRow",
                                [] {
                                    TBytes bytes = ReadFixture("rgb24.bmp");
-                                   Put32(bytes, 34, 40);
+                                   PutLe32(bytes, 34, 40);
                                    return bytes;
                                },
                                1, 0}),

@@ -61,24 +61,24 @@ TEST_P(FixtureRoundTrip, WritesAPlainUncompressedLayout) {
     ASSERT_EQ(out.size(), offset + pixelBytes);
     EXPECT_EQ(out[0], 'B');
     EXPECT_EQ(out[1], 'M');
-    EXPECT_EQ(Get32(out, 2), out.size());
-    EXPECT_EQ(Get32(out, 6), 0u);
-    EXPECT_EQ(Get32(out, 10), offset);
-    EXPECT_EQ(Get32(out, 14), headerSize);
+    EXPECT_EQ(GetLe32(out, 2), out.size());
+    EXPECT_EQ(GetLe32(out, 6), 0u);
+    EXPECT_EQ(GetLe32(out, 10), offset);
+    EXPECT_EQ(GetLe32(out, 14), headerSize);
     if (f.Core) {
-        EXPECT_EQ(Get16(out, 18), picture::Width);
-        EXPECT_EQ(Get16(out, 20), picture::Height);
-        EXPECT_EQ(Get16(out, 22), 1);
-        EXPECT_EQ(Get16(out, 24), f.BitCount);
+        EXPECT_EQ(GetLe16(out, 18), picture::Width);
+        EXPECT_EQ(GetLe16(out, 20), picture::Height);
+        EXPECT_EQ(GetLe16(out, 22), 1);
+        EXPECT_EQ(GetLe16(out, 24), f.BitCount);
     } else {
-        EXPECT_EQ(std::int32_t(Get32(out, 18)), picture::Width);
-        EXPECT_EQ(std::int32_t(Get32(out, 22)), picture::Height);  // positive: bottom-up
-        EXPECT_EQ(Get16(out, 26), 1);
-        EXPECT_EQ(Get16(out, 28), f.BitCount);
-        EXPECT_EQ(Get32(out, 30), f.BitFields ? BiBitFields : BiRgb);
-        EXPECT_EQ(Get32(out, 34), pixelBytes);
-        EXPECT_EQ(Get32(out, 46), f.TableSize);
-        for (int i = 0; i < (f.BitFields ? 3 : 0); ++i) EXPECT_EQ(Get32(out, 54 + 4 * i), image.Masks[i]);
+        EXPECT_EQ(std::int32_t(GetLe32(out, 18)), picture::Width);
+        EXPECT_EQ(std::int32_t(GetLe32(out, 22)), picture::Height);  // positive: bottom-up
+        EXPECT_EQ(GetLe16(out, 26), 1);
+        EXPECT_EQ(GetLe16(out, 28), f.BitCount);
+        EXPECT_EQ(GetLe32(out, 30), f.BitFields ? BiBitFields : BiRgb);
+        EXPECT_EQ(GetLe32(out, 34), pixelBytes);
+        EXPECT_EQ(GetLe32(out, 46), f.TableSize);
+        for (int i = 0; i < (f.BitFields ? 3 : 0); ++i) EXPECT_EQ(GetLe32(out, 54 + 4 * i), image.Masks[i]);
     }
     for (std::size_t i = 0; i < f.TableSize; ++i) {
         const std::size_t at = 14 + headerSize + masks + i * (f.Core ? 3 : 4);
@@ -110,8 +110,8 @@ TEST(BmpWrite, DecodedRunLengthSheetIsWrittenUncompressedInItsDepth) {
     rle.LoadFromFile(FixturePath("rle4.bmp"));
     plain.LoadFromFile(FixturePath("pal4.bmp"));
     const TBytes out = SaveBytes(rle);
-    EXPECT_EQ(Get16(out, 28), 4);
-    EXPECT_EQ(Get32(out, 30), BiRgb);
+    EXPECT_EQ(GetLe16(out, 28), 4);
+    EXPECT_EQ(GetLe32(out, 30), BiRgb);
     // The run-length file was made from the same indices and table as the plain one.
     const TBytes plainOut = SaveBytes(plain);
     ASSERT_EQ(out.size(), plainOut.size());
