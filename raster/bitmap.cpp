@@ -38,10 +38,10 @@ void TBitmap::LoadFromStream(TStream& stream) {
     try {
         auto image = std::make_shared<TBitmapImage>(ReadBmp(stream, empty));
         if (empty) {
-            // No bytes: an empty bitmap of the same format.
-            image = std::make_shared<TBitmapImage>(*FImage);
-            image->Width = image->Height = 0;
-            image->Bits.clear();
+            // No bytes: an empty bitmap of the same format (without a copy of the old pixels).
+            const TBitmapImage& old = *FImage;
+            *image = {0, 0, old.BitCount, old.BitFields, {old.Masks[0], old.Masks[1], old.Masks[2]}, old.CoreHeader,
+                      old.Colors, {}, old.XPelsPerMeter, old.YPelsPerMeter, old.ClrImportant};
         }
         FreeContext();
         FImage = std::move(image);
