@@ -132,6 +132,24 @@ TEST(BmpWrite, NewBitmapsOfEveryDepthReadBack) {
     }
 }
 
+// The resolution fields and the count of important colours go through a round trip field for field;
+// X and Y differ so that a swap shows.
+TEST(BmpWrite, KeepsResolutionAndImportantColours) {
+    TBytes file = ReadFixture("pal8.bmp");
+    PutLe32(file, 14 + 24, 3780);  // X pixels per metre
+    PutLe32(file, 14 + 28, 1181);  // Y pixels per metre
+    PutLe32(file, 14 + 36, 7);     // important colours
+    TBitmap bitmap;
+    LoadBytes(bitmap, file);
+    EXPECT_EQ(bitmap.Image().XPelsPerMeter, 3780);
+    EXPECT_EQ(bitmap.Image().YPelsPerMeter, 1181);
+    EXPECT_EQ(bitmap.Image().ClrImportant, 7u);
+    const TBytes written = SaveBytes(bitmap);
+    EXPECT_EQ(GetLe32(written, 14 + 24), 3780u);
+    EXPECT_EQ(GetLe32(written, 14 + 28), 1181u);
+    EXPECT_EQ(GetLe32(written, 14 + 36), 7u);
+}
+
 TEST(BmpWrite, EmptyBitmapWritesNothing) {
     TBitmap bitmap;
     EXPECT_TRUE(SaveBytes(bitmap).empty());
