@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <type_traits>
 
 #include "gdi.h"
@@ -134,29 +136,54 @@ void ColorRow(std::uint8_t* d, const std::uint8_t* s, int w, const Convert& conv
     for (int i = 0; i < w; ++i, d += DB, s += SB) Put<DB, Op>(d, convert(Load<SB>(s)), used);
 }
 
-// Monochrome into colour: one row; 1 takes v1 and 0 takes v0.
-template <int DB, TOp Op>
-void MonoToColorRow(std::uint8_t* d, const std::uint8_t* srow, int sx, int w, std::uint32_t v0, std::uint32_t v1,
-                    std::uint32_t used) {
-    for (int i = 0; i < w; ++i, d += DB) {
-        const int p = sx + i;
-        Put<DB, Op>(d, (srow[p >> 3] >> (7 - (p & 7))) & 1 ? v1 : v0, used);
+// The values of eight monochrome pixels for each byte value: 1 takes v1 and 0 takes v0.
+struct TExpansion {
+    std::uint32_t Values[256][8];
+    TExpansion(std::uint32_t v0, std::uint32_t v1) {
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k) Values[b][k] = (b >> (7 - k)) & 1 ? v1 : v0;
     }
+};
+
+// Monochrome into colour: one row. Whole source bytes go eight pixels at a time through the expansion.
+template <int DB, TOp Op>
+void MonoToColorRow(std::uint8_t* d, const std::uint8_t* srow, int sx, int w, const TExpansion& x, std::uint32_t used) {
+    auto one = [&](int i) {
+        const int p = sx + i;
+        Put<DB, Op>(d + std::size_t(i) * DB, x.Values[(srow[p >> 3] >> (7 - (p & 7))) & 1][7], used);
+    };
+    int i = 0;
+    for (; i < w && (sx + i) & 7; ++i) one(i);
+    for (; i + 8 <= w; i += 8) {
+        const std::uint32_t* values = x.Values[srow[(sx + i) >> 3]];
+        std::uint8_t* at = d + std::size_t(i) * DB;
+        for (int k = 0; k < 8; ++k) Put<DB, Op>(at + k * DB, values[k], used);
+    }
+    for (; i < w; ++i) one(i);
 }
 
 // Into a monochrome row a destination byte at a time: bits(i, n) gives the n source bits of pixels
-// i .. i+n-1 from bit 7 down.
+// i .. i+n-1 from bit 7 down. Whole bytes in the middle need no masking.
 template <TOp Op, class Bits>
 void MonoRow(std::uint8_t* drow, int dx, int w, const Bits& bits) {
-    for (int i = 0; i < w;) {
-        const int p = dx + i, bit = p & 7, n = std::min(8 - bit, w - i);
+    auto part = [&](int i, int n) {
+        const int p = dx + i, bit = p & 7;
         const auto mask = std::uint8_t((0xFF >> bit) & (0xFF << (8 - bit - n)));
         const auto s = std::uint8_t(bits(i, n) >> bit);
         std::uint8_t& d = drow[p >> 3];
         const auto r = std::uint8_t(Apply<Op>(s, d));
         d = std::uint8_t((r & mask) | (d & ~mask));
-        i += n;
+    };
+    int i = 0;
+    if (dx & 7) {
+        i = std::min(8 - (dx & 7), w);
+        part(0, i);
     }
+    for (; i + 8 <= w; i += 8) {
+        std::uint8_t& d = drow[(dx + i) >> 3];
+        d = std::uint8_t(Apply<Op>(bits(i, 8), d));
+    }
+    if (i < w) part(i, w - i);
 }
 
 // Source bits of a monochrome row, mapped: a 0 bit gives m0 and a 1 bit m1 (each 0x00 or 0xFF).
@@ -173,18 +200,27 @@ struct TMonoBits {
     }
 };
 
-// Source bits of a colour row: 1 where the pixel's colour bits equal the key's.
-template <int SB>
-struct TKeyBits {
-    const std::uint8_t* Row;  // at the first pixel of the block
-    std::uint32_t ColorBits, Key;
+// Source bits of a colour row, from a row of match bytes (1 where the pixel's colour is the key's): eight
+// bytes become the eight bits of a mask byte with one multiplication.
+struct TMatchBits {
+    const std::uint8_t* Match;
     std::uint32_t operator()(int i, int n) const {
+        if (n == 8) {
+            std::uint64_t bytes;
+            std::memcpy(&bytes, Match + i, 8);
+            return std::uint32_t((bytes * 0x8040201008040201ull) >> 56);
+        }
         std::uint32_t b = 0;
-        const std::uint8_t* s = Row + std::size_t(i) * SB;
-        for (int k = 0; k < n; ++k, s += SB) b |= std::uint32_t((Load<SB>(s) & ColorBits) == Key) << (7 - k);
+        for (int k = 0; k < n; ++k) b |= std::uint32_t(Match[i + k]) << (7 - k);
         return b;
     }
 };
+
+// 1 for each pixel of a colour row whose colour bits equal the key's.
+template <int SB>
+void MatchRow(std::uint8_t* match, const std::uint8_t* s, int w, std::uint32_t colorBits, std::uint32_t key) {
+    for (int i = 0; i < w; ++i) match[i] = std::uint8_t((Load<SB>(s + std::size_t(i) * SB) & colorBits) == key);
+}
 
 bool DefaultRgb(const TPixelFormat& f) {
     return f.BitCount == 24 || (f.BitCount == 32 && f.Masks[0] == 0xFF0000 && f.Masks[1] == 0xFF00 && f.Masks[2] == 0xFF);
@@ -219,13 +255,13 @@ bool BlitRows(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock& b, s
             // A key the source cannot hold matches nothing.
             const std::uint32_t colorBits = sf.ColorBits(), keyValue = sf.ColorToValue(key);
             const bool held = sf.ValueToColor(keyValue) == key;
+            std::vector<std::uint8_t> match(std::size_t(b.W));
             WithBytes(sf.BitCount, [&](auto sb) {
                 constexpr int SB = decltype(sb)::value;
-                const TKeyBits<SB> proto{nullptr, held ? colorBits : 0, held ? keyValue & colorBits : 1};
                 for (int j = 0; j < b.H; ++j) {
-                    TKeyBits<SB> bits = proto;
-                    bits.Row = from.ScanLine(b.SY + j) + std::size_t(b.SX) * SB;
-                    MonoRow<Op>(to.ScanLine(b.Y + j), b.X, b.W, bits);
+                    MatchRow<SB>(match.data(), from.ScanLine(b.SY + j) + std::size_t(b.SX) * SB, b.W,
+                                 held ? colorBits : 0, held ? keyValue & colorBits : 1);
+                    MonoRow<Op>(to.ScanLine(b.Y + j), b.X, b.W, TMatchBits{match.data()});
                 }
             });
         } else {
@@ -236,9 +272,10 @@ bool BlitRows(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock& b, s
                     for (int j = 0; j < b.H; ++j) row(to.ScanLine(b.Y + j) + std::size_t(b.X) * DB, b.SY + j);
                 };
                 if (sf.Mono()) {
-                    const std::uint32_t v0 = df.ColorToValue(dst.TextColor), v1 = df.ColorToValue(dst.BkColor);
+                    const auto expansion = std::make_unique<TExpansion>(df.ColorToValue(dst.TextColor),
+                                                                        df.ColorToValue(dst.BkColor));
                     rows([&](std::uint8_t* d, int sy) {
-                        MonoToColorRow<DB, Op>(d, from.ScanLine(sy), b.SX, b.W, v0, v1, used);
+                        MonoToColorRow<DB, Op>(d, from.ScanLine(sy), b.SX, b.W, *expansion, used);
                     });
                     return;
                 }

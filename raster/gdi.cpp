@@ -6,6 +6,7 @@
 #include <new>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "blit.h"
 #include "image.h"
@@ -35,6 +36,44 @@ namespace {
 // from colour bitmaps give them the contexts' colours. A 1-bit bitmap with a table is a colour bitmap.
 bool IsMono(const TBitmapImage& image) { return image.BitCount == 1 && image.Colors.empty(); }
 
+// Large pixel buffers that DeleteObject freed, kept for the next bitmap of about their size: their pages
+// stay mapped, so a routine that makes and frees its working bitmaps on every call does not pay the page
+// faults of fresh memory each time. Bounded, so that little is held.
+constexpr std::size_t SpareFrom = std::size_t(256) << 10, SpareLimit = std::size_t(64) << 20;
+
+std::vector<TPixelBuffer>& Spares() {
+    static std::vector<TPixelBuffer> spares;
+    return spares;
+}
+
+// size bytes, all 0.
+TPixelBuffer TakeBuffer(std::size_t size) {
+    TPixelBuffer buffer;
+    auto& spares = Spares();
+    const auto fit = std::find_if(spares.begin(), spares.end(), [&](const TPixelBuffer& b) {
+        return b.capacity() >= size && b.capacity() / 2 <= size;
+    });
+    if (fit != spares.end()) {
+        buffer = std::move(*fit);
+        spares.erase(fit);
+    }
+    buffer.resize(size);
+    if (size) std::memset(buffer.data(), 0, size);
+    return buffer;
+}
+
+void GiveBack(TPixelBuffer buffer) {
+    if (buffer.capacity() < SpareFrom) return;
+    auto& spares = Spares();
+    spares.push_back(std::move(buffer));
+    std::size_t total = 0;
+    for (const TPixelBuffer& b : spares) total += b.capacity();
+    while (total > SpareLimit) {
+        total -= spares.front().capacity();
+        spares.erase(spares.begin());
+    }
+}
+
 // Returns nullptr when the pixels would pass the limit or memory runs out: drawing calls report
 // failure by their result, never by an exception.
 std::unique_ptr<TBitmapImage> NewImage(int width, int height, int bitCount) {
@@ -43,7 +82,10 @@ std::unique_ptr<TBitmapImage> NewImage(int width, int height, int bitCount) {
         return nullptr;
     try {
         auto image = std::make_unique<TBitmapImage>();
-        image->Reset(width, height, bitCount);
+        image->Reset(0, 0, bitCount);
+        image->Width = width;
+        image->Height = height;
+        image->Bits = TakeBuffer(image->Stride() * std::size_t(height));
         return image;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -191,7 +233,11 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
 
 bool DeleteObject(HGDIOBJ object) {
     if (!object || Holder(object)) return false;
-    return Registry().Bitmaps.erase(object) > 0;
+    const auto found = Registry().Bitmaps.find(object);
+    if (found == Registry().Bitmaps.end()) return false;
+    GiveBack(std::move(found->second->Bits));
+    Registry().Bitmaps.erase(found);
+    return true;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
