@@ -3,13 +3,17 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QStackedWidget>
 #include <algorithm>
@@ -88,6 +92,7 @@ TMainForm::TMainForm(QWidget* parent)
     // The client area keeps its size; the window is as large as it and the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(197, 176);
+    setAcceptDrops(true);
     Guard([this] { FormCreate(this); });
 }
 
@@ -259,6 +264,10 @@ void TMainForm::OpenAs(const QString& path) {
 void TMainForm::mnuOpenClick(QObject*) {
     QString path;
     if (!ExecuteFileDialog(*dlgOpen, path)) return;
+    OpenFile(path);
+}
+
+void TMainForm::OpenFile(const QString& path) {
     try {
         try {
             OpenAs<TTerrTiles>(path);
@@ -276,6 +285,12 @@ void TMainForm::mnuOpenClick(QObject*) {
     LoadPanelFromNewSet();
 }
 
+// A relative path is taken from the working directory and kept absolute, as the dialog would give it, so
+// the caption and a later Save name the file that was opened.
+void TMainForm::OpenArgument(const QString& path) {
+    Guard([&] { OpenFile(QFileInfo(path).absoluteFilePath()); });
+}
+
 void TMainForm::mnuSaveClick(QObject* Sender) {
     if (Sender->property("Tag").toInt() == 1 || FFileName.isEmpty()) {
         dlgSave->setNameFilters(dlgOpen->nameFilters());
@@ -290,9 +305,51 @@ void TMainForm::mnuSaveClick(QObject* Sender) {
 void TMainForm::mnuImportClick(QObject*) {
     QString path;
     if (!ExecuteFileDialog(*dlgOpenPicture, path)) return;
+    ImportFile(path);
+}
+
+void TMainForm::ImportFile(const QString& path) {
     FTiles->ImportBitmap(FilePath(path));
     UpdateView();
     ClearPanelWithoutTile();
+}
+
+TMainForm::TDropKind TMainForm::DropKind(const QMimeData* data, QString* path) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return TDropKind::None;
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile()) return TDropKind::None;
+    const QString file = url.toLocalFile();
+    const QString suffix = QFileInfo(file).suffix();
+    TDropKind kind = TDropKind::None;
+    if (suffix.compare(QLatin1String("tia"), Qt::CaseInsensitive) == 0)
+        kind = TDropKind::Archive;
+    else if (suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
+        kind = TDropKind::Picture;
+    if (path) *path = file;
+    return kind;
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (DropKind(event->mimeData()) != TDropKind::None) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    QString path;
+    const TDropKind kind = DropKind(event->mimeData(), &path);
+    if (kind == TDropKind::None) return;
+    event->acceptProposedAction();
+    // After the drop has finished, so an error box does not hold up the program the file came from.
+    QMetaObject::invokeMethod(
+        this,
+        [this, kind, path] {
+            Guard([&] {
+                if (kind == TDropKind::Archive)
+                    OpenFile(path);
+                else
+                    ImportFile(path);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void TMainForm::mnuExitClick(QObject*) { close(); }

@@ -11,6 +11,9 @@
 class QAction;
 class QCheckBox;
 class QDialog;
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
 class QFileDialog;
 class QGroupBox;
 class QLabel;
@@ -85,6 +88,13 @@ public:
     void mnuExitClick(QObject* Sender);
     void mnuAboutClick(QObject* Sender);
 
+    // Open and Import after their dialogs: the one way an archive is opened or a picture imported, from a
+    // menu, the command line or a drop. They throw as the commands do; the caller shows the error.
+    void OpenFile(const QString& path);
+    void ImportFile(const QString& path);
+    // `mosvane PATH`: opens PATH as Open does, showing a failure in the error box.
+    void OpenArgument(const QString& path);
+
     // The preview grid's events: draws cell (ACol, ARow) into Rect; and, asked before a cell becomes
     // current, writes the boxes into the tile being left and loads them from the proposed one, or refuses
     // a cell that holds no tile.
@@ -99,6 +109,10 @@ protected:
     // the user, so a test can answer here instead.
     virtual int ExecuteModal(QDialog& dialog);
 
+    // A dropped ".TIA" opens and a dropped ".BMP" imports; anything else is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void CreateControls();
     void CreateMenu();
@@ -108,6 +122,9 @@ private:
     template <class TileClass>
     void OpenAs(const QString& path);
     bool IsTerrain() const;
+    // What a drop carries: one local file named ".TIA" or ".BMP" in any case of letters.
+    enum class TDropKind { None, Archive, Picture };
+    static TDropKind DropKind(const QMimeData* data, QString* path = nullptr);
     // The tile number of a grid cell, and of the current cell.
     int TileAt(int col, int row) const;
     int CurrentTile() const;
