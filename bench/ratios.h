@@ -29,7 +29,7 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<TRatio>& ratio
     TRecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    std::printf("\n%-44s %-34s %8s %6s\n", "ours", "against", "ratio", "goal");
+    std::printf("\n%-44s %-42s %8s %6s\n", "ours", "against", "ratio", "goal");
     int missing = 0;
     for (const TRatio& r : ratios) {
         const auto ours = reporter.Seconds.find(r.Ours), theirs = reporter.Seconds.find(r.Theirs);
@@ -38,8 +38,8 @@ inline int RunWithRatios(int argc, char** argv, const std::vector<TRatio>& ratio
             continue;
         }
         const double ratio = ours->second / theirs->second;
-        std::printf("%-44s %-34s %8.2f %6.2f %s\n", r.Ours.c_str(), r.Theirs.c_str(), ratio, r.Goal,
+        std::printf("%-44s %-42s %8.2f %6.2f %s\n", r.Ours.c_str(), r.Theirs.c_str(), ratio, r.Goal,
                     ratio <= r.Goal ? "met" : "MISSED");
     }
-    return missing ? 0 : 0;
+    return missing ? 1 : 0;
 }
