@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <iterator>
+#include <vector>
 
 #include "errors.h"
 #include "streams.h"
@@ -114,21 +114,26 @@ bool AcceptedFormat(int bitCount, std::uint32_t compression, bool core) {
     }
 }
 
-// Reads the rows of a bottom-up file, each straight into its place in the top-down image, a batch of rows
-// per call; the rows or part of a row that the file (or `wanted`) does not supply become 0.
+// Reads the rows of a bottom-up file a band at a time: the file rows of a band belong to image rows that
+// lie together in reverse order, so the band is read in one go into its place and its rows are turned
+// while they are still in the cache. The rows (or part of a row) that the file or `wanted` does not
+// supply become 0.
 void ReadRowsBottomUp(TStream& stream, TBitmapImage& image, std::size_t wanted) {
     const std::size_t stride = image.Stride();
     const std::size_t rows = std::size_t(image.Height);
+    const std::size_t band = std::max<std::size_t>(1, (std::size_t(256) << 10) / stride);
     std::size_t fileRow = 0, filled = 0;
-    TReadPiece pieces[1024];
+    std::vector<std::uint8_t> spare(stride);
     while (fileRow < rows && filled < wanted) {
-        std::size_t n = 0, asked = 0;
-        for (; n < std::size(pieces) && fileRow + n < rows && filled + asked < wanted; ++n) {
-            const std::size_t count = std::min(stride, wanted - filled - asked);
-            pieces[n] = {image.ScanLine(int(rows - 1 - fileRow - n)), count};
-            asked += count;
+        const std::size_t n = std::min(band, rows - fileRow);
+        std::uint8_t* block = image.ScanLine(int(rows - fileRow - n));
+        const std::size_t asked = std::min(n * stride, wanted - filled);
+        const std::size_t got = stream.Read(block, asked);
+        for (std::size_t top = 0, bottom = n - 1; top < bottom; ++top, --bottom) {
+            std::memcpy(spare.data(), block + top * stride, stride);
+            std::memcpy(block + top * stride, block + bottom * stride, stride);
+            std::memcpy(block + bottom * stride, spare.data(), stride);
         }
-        const std::size_t got = stream.ReadPieces(pieces, n);
         filled += got;
         fileRow += n;
         if (got < asked) break;

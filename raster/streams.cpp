@@ -3,26 +3,14 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 
 #include "errors.h"
-
-std::size_t TStream::ReadPieces(const TReadPiece* pieces, std::size_t count) {
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t n = Read(pieces[i].Buffer, pieces[i].Count);
-        total += n;
-        if (n < pieces[i].Count) break;
-    }
-    return total;
-}
 
 void TStream::ReadBuffer(void* buffer, std::size_t count) {
     if (Read(buffer, count) != count) throw Exception(SStreamRead);
@@ -80,38 +68,6 @@ std::size_t TFileReadStream::Read(void* buffer, std::size_t count) {
     const std::size_t n = ReadAll(FHandle, buffer, count);
     FPosition += n;
     return n;
-}
-
-std::size_t TFileReadStream::ReadPieces(const TReadPiece* pieces, std::size_t count) {
-    std::size_t total = 0;
-    iovec vectors[IOV_MAX < 1024 ? IOV_MAX : 1024];
-    std::size_t next = 0, offset = 0;  // the first piece not yet full, and how much of it is
-    while (next < count) {
-        int n = 0;
-        for (std::size_t i = next; i < count && n < int(std::size(vectors)); ++i, ++n) {
-            const std::size_t skip = i == next ? offset : 0;
-            vectors[n] = {static_cast<char*>(pieces[i].Buffer) + skip, pieces[i].Count - skip};
-        }
-        const ssize_t got = ::readv(FHandle, vectors, n);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        total += std::size_t(got);
-        FPosition += std::uint64_t(got);
-        // Move past what arrived; a short readv just continues where it stopped.
-        for (std::size_t left = std::size_t(got); left > 0 && next < count;) {
-            const std::size_t room = pieces[next].Count - offset;
-            if (left < room) {
-                offset += left;
-                left = 0;
-            } else {
-                left -= room;
-                ++next;
-                offset = 0;
-            }
-        }
-        while (next < count && pieces[next].Count == 0) ++next;
-    }
-    return total;
 }
 
 std::size_t TFileReadStream::Write(const void*, std::size_t) { return 0; }

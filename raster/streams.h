@@ -5,12 +5,6 @@
 #include <string>
 #include <vector>
 
-// One buffer of a scattered read.
-struct TReadPiece {
-    void* Buffer;
-    std::size_t Count;
-};
-
 class TStream {
 public:
     virtual ~TStream() = default;
@@ -20,9 +14,6 @@ public:
     virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
     // Bytes from the current position to the end.
     virtual std::uint64_t Remaining() const = 0;
-
-    // Reads into the pieces in turn, as one Read of their total would; returns how many bytes it got.
-    virtual std::size_t ReadPieces(const TReadPiece* pieces, std::size_t count);
 
     // Exactly count bytes, or "Stream read error".
     void ReadBuffer(void* buffer, std::size_t count);
@@ -39,8 +30,6 @@ public:
     TFileReadStream& operator=(const TFileReadStream&) = delete;
 
     std::size_t Read(void* buffer, std::size_t count) override;
-    // One readv() for many pieces: a bottom-up BMP's rows land in place at the cost of one read.
-    std::size_t ReadPieces(const TReadPiece* pieces, std::size_t count) override;
     std::size_t Write(const void* buffer, std::size_t count) override;
     std::uint64_t Remaining() const override;
 
