@@ -207,6 +207,8 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
     image.BitCount = bitCount;
     image.CoreHeader = core;
     image.BitFields = compression == BI_BITFIELDS;
+    image.FileHeaderSize = headerSize;
+    image.FileCompression = compression;
     DefaultMasks(image.BitCount, image.Masks);
     if (image.BitFields) {
         std::uint8_t masks[12];

@@ -87,6 +87,7 @@ void TBitmapImage::Reset(int width, int height, int bitCount) {
     BitCount = bitCount;
     BitFields = false;
     CoreHeader = false;
+    FileHeaderSize = FileCompression = 0;
     DefaultMasks(BitCount, Masks);
     Colors.clear();
     if (bitCount <= 8) {

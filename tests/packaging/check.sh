@@ -21,9 +21,9 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Paths, relative to the prefix, of everything the install puts in place for the two programs.
+# Paths, relative to the prefix, of everything the install puts in place for the programs.
 installed_files() {
-    echo bin/mosvane bin/luvesk
+    echo bin/mosvane bin/luvesk bin/tia share/man/man1/tia.1.gz
     echo "share/applications/$mosvane.desktop" "share/applications/$luvesk.desktop"
     echo "share/metainfo/$mosvane.metainfo.xml" "share/metainfo/$luvesk.metainfo.xml"
     echo "share/mime/packages/$mosvane.xml"
