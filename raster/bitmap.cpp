@@ -40,9 +40,19 @@ void TBitmap::LoadFromStream(TStream& stream) {
         if (empty) {
             // No bytes: an empty bitmap of the same format (without a copy of the old pixels).
             const TBitmapImage& old = *FImage;
-            *image = {0,           0,           old.BitCount,         old.BitFields, {old.Masks[0], old.Masks[1], old.Masks[2]},
-                      old.CoreHeader, old.Colors, {}, old.XPelsPerMeter, old.YPelsPerMeter, old.ClrImportant,
-                      old.FileHeaderSize, old.FileCompression};
+            *image = {0,
+                      0,
+                      old.BitCount,
+                      old.BitFields,
+                      {old.Masks[0], old.Masks[1], old.Masks[2]},
+                      old.CoreHeader,
+                      old.Colors,
+                      {},
+                      old.XPelsPerMeter,
+                      old.YPelsPerMeter,
+                      old.ClrImportant,
+                      old.FileHeaderSize,
+                      old.FileCompression};
         }
         FreeContext();
         FImage = std::move(image);

@@ -223,7 +223,8 @@ void MatchRow(std::uint8_t* match, const std::uint8_t* s, int w, std::uint32_t c
 }
 
 bool DefaultRgb(const TPixelFormat& f) {
-    return f.BitCount == 24 || (f.BitCount == 32 && f.Masks[0] == 0xFF0000 && f.Masks[1] == 0xFF00 && f.Masks[2] == 0xFF);
+    return f.BitCount == 24 ||
+           (f.BitCount == 32 && f.Masks[0] == 0xFF0000 && f.Masks[1] == 0xFF00 && f.Masks[2] == 0xFF);
 }
 
 // Values of the source mean the same colours in the destination, bit for bit.
@@ -272,8 +273,8 @@ bool BlitRows(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock& b, s
                     for (int j = 0; j < b.H; ++j) row(to.ScanLine(b.Y + j) + std::size_t(b.X) * DB, b.SY + j);
                 };
                 if (sf.Mono()) {
-                    const auto expansion = std::make_unique<TExpansion>(df.ColorToValue(dst.TextColor),
-                                                                        df.ColorToValue(dst.BkColor));
+                    const auto expansion =
+                        std::make_unique<TExpansion>(df.ColorToValue(dst.TextColor), df.ColorToValue(dst.BkColor));
                     rows([&](std::uint8_t* d, int sy) {
                         MonoToColorRow<DB, Op>(d, from.ScanLine(sy), b.SX, b.W, *expansion, used);
                     });
@@ -283,7 +284,9 @@ bool BlitRows(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock& b, s
                     constexpr int SB = decltype(sb)::value;
                     auto source = [&](int sy) { return from.ScanLine(sy) + std::size_t(b.SX) * SB; };
                     if (SameValues(sf, df)) {
-                        rows([&](std::uint8_t* d, int sy) { ColorRow<SB, DB, Op>(d, source(sy), b.W, TSameValue{}, used); });
+                        rows([&](std::uint8_t* d, int sy) {
+                            ColorRow<SB, DB, Op>(d, source(sy), b.W, TSameValue{}, used);
+                        });
                     } else {
                         const TPackedCodec fromCodec(sf), toCodec(df);
                         const TThroughColor convert{fromCodec, toCodec};
@@ -369,7 +372,8 @@ void ExpandToFullColor(const TBitmapImage& indexed, TBitmapImage& full, int top,
     for (int y = top; y < bottom; ++y) {
         const std::uint8_t* in = indexed.ScanLine(y);
         std::uint8_t* out = full.ScanLine(y);
-        for (int x = 0; x < indexed.Width; ++x) Store<4>(out + 4 * std::size_t(x), palette[IndexAt(in, x, indexed.BitCount)]);
+        for (int x = 0; x < indexed.Width; ++x)
+            Store<4>(out + 4 * std::size_t(x), palette[IndexAt(in, x, indexed.BitCount)]);
     }
 }
 

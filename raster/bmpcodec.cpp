@@ -263,7 +263,6 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
     return image;
 }
 
-
 void WriteBmp(const TBitmapImage& image, TStream& stream) {
     if (image.Empty()) return;
     const bool core = image.CoreHeader;
@@ -318,4 +317,3 @@ void WriteBmp(const TBitmapImage& image, TStream& stream) {
         stream.WriteBuffer(chunk.data(), chunk.size());
     }
 }
-

@@ -269,23 +269,26 @@ int GetObject(HGDIOBJ object, int size, void* buffer) {
 
 bool BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, std::uint32_t rop) {
     if (!KnownRop(rop) || !IsLive(dst) || !IsLive(src)) return false;
-    return RunBlit(dst, x, y, w, h, src, sx, sy, [&](const TBlitSide& to, const TBlitSide& from, const TBlitBlock& block) {
-        if (!BlitRows(to, from, block, rop)) BlitReference(to, from, block, rop);
-    });
+    return RunBlit(dst, x, y, w, h, src, sx, sy,
+                   [&](const TBlitSide& to, const TBlitSide& from, const TBlitBlock& block) {
+                       if (!BlitRows(to, from, block, rop)) BlitReference(to, from, block, rop);
+                   });
 }
 
 bool BitBltReference(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, std::uint32_t rop) {
     if (!KnownRop(rop) || !IsLive(dst) || !IsLive(src)) return false;
-    return RunBlit(dst, x, y, w, h, src, sx, sy, [&](const TBlitSide& to, const TBlitSide& from, const TBlitBlock& block) {
-        BlitReference(to, from, block, rop);
-    });
+    return RunBlit(dst, x, y, w, h, src, sx, sy,
+                   [&](const TBlitSide& to, const TBlitSide& from, const TBlitBlock& block) {
+                       BlitReference(to, from, block, rop);
+                   });
 }
 
 bool TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, TColor key) {
     if (!IsLive(dst) || !IsLive(src)) return false;
-    return RunBlit(dst, x, y, w, h, src, sx, sy, [&](const TBlitSide& to, const TBlitSide& from, const TBlitBlock& block) {
-        BlitTransparent(to, from, block, key);
-    });
+    return RunBlit(dst, x, y, w, h, src, sx, sy,
+                   [&](const TBlitSide& to, const TBlitSide& from, const TBlitBlock& block) {
+                       BlitTransparent(to, from, block, key);
+                   });
 }
 
 std::size_t GdiObjectCount() { return Registry().Contexts.size() + Registry().Bitmaps.size(); }

@@ -79,7 +79,7 @@ public:
 
 private:
     const TPixelFormat& FFormat;
-    std::vector<std::uint32_t> FKeys;    // colour + 1 in each used slot (0: empty)
+    std::vector<std::uint32_t> FKeys;  // colour + 1 in each used slot (0: empty)
     std::vector<std::uint32_t> FValues;
     std::size_t FUsed = 0;
 };

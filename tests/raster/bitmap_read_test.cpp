@@ -216,7 +216,11 @@ INSTANTIATE_TEST_SUITE_P(
         TChannelCase{"MasksInsideA108ByteHeader", 16, 108, {0x0F00, 0x00F0, 0x000F}, 0x0123, RGB(0x11, 0x22, 0x33)},
         // 52 bytes is the shortest header that holds the masks itself (nothing may follow it for them).
         TChannelCase{"MasksInsideA52ByteHeader", 16, 52, {0xF800, 0x07E0, 0x001F}, 0x0841, RGB(8, 8, 8)},
-        TChannelCase{"MasksInsideA52ByteHeader32", 32, 52, {0x000000FF, 0x0000FF00, 0x00FF0000}, 0x00123456,
+        TChannelCase{"MasksInsideA52ByteHeader32",
+                     32,
+                     52,
+                     {0x000000FF, 0x0000FF00, 0x00FF0000},
+                     0x00123456,
                      RGB(0x56, 0x34, 0x12)}),
     [](const auto& info) { return info.param.Name; });
 

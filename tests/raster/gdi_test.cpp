@@ -320,9 +320,9 @@ TEST(BitBltRops, MonochromeToMonochromeComparesWithTheSourceBackground) {
     };
     const TColor W = clWhite, B = clBlack;
     const Case cases[] = {
-        {clWhite, SRCCOPY, {W, W, B, B}},     {clWhite, NOTSRCCOPY, {B, B, W, W}}, {clWhite, SRCAND, {W, B, B, B}},
-        {clWhite, SRCPAINT, {W, W, W, B}},    {RGB(1, 2, 3), SRCCOPY, {B, B, W, W}},
-        {clBlack, NOTSRCCOPY, {W, W, B, B}},  {clBlack, SRCAND, {B, B, W, B}},     {clBlack, SRCPAINT, {W, B, W, W}},
+        {clWhite, SRCCOPY, {W, W, B, B}},  {clWhite, NOTSRCCOPY, {B, B, W, W}},   {clWhite, SRCAND, {W, B, B, B}},
+        {clWhite, SRCPAINT, {W, W, W, B}}, {RGB(1, 2, 3), SRCCOPY, {B, B, W, W}}, {clBlack, NOTSRCCOPY, {W, W, B, B}},
+        {clBlack, SRCAND, {B, B, W, B}},   {clBlack, SRCPAINT, {W, B, W, W}},
     };
     HBITMAP srcMono = CreateBitmap(4, 1, 1, 1, srcBits);
     HDC srcDC = CreateCompatibleDC(nullptr);
