@@ -42,6 +42,8 @@ std::unique_ptr<TBitmap> PatternBitmap(int width, int height, int bitCount);
 // A 256-entry table that is not the default grey ramp.
 std::vector<TRGBQuad> OwnColorTable();
 Bytes BmpBytes(const TBitmap& bitmap);
+// A BMP of width 0 and `height` rows: headers only, and a black-and-white table for 1 bit.
+Bytes ZeroWidthBmp(std::int32_t height, int bitCount = 24);
 Bytes BmpBytes(int width, int height, int bitCount);
 void WriteBmp(const std::string& path, int width, int height, int bitCount);
 

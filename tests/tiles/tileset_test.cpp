@@ -206,20 +206,7 @@ TEST(TileSet, ImportOfAnEmptyFileLeavesNoTiles) {
 // need 2 GiB. The refusal comes before anything of the set changes, so a save afterwards writes the set
 // as it was and that archive loads.
 TEST(TileSet, ImportRefusesASheetThatCouldNotBeMadeTilesWithinThePixelLimit) {
-    const Bytes header = Cat({Text("BM"),
-                              Le32(54),
-                              Le32(0),
-                              Le32(54),
-                              Le32(40),
-                              Le32(0),
-                              Le32(0x7FFFFFFF),
-                              {1, 0, 24, 0},
-                              Le32(0),
-                              Le32(0),
-                              Le32(0),
-                              Le32(0),
-                              Le32(0),
-                              Le32(0)});
+    const Bytes header = ZeroWidthBmp(0x7FFFFFFF);
     ASSERT_EQ(header.size(), 54u);
     TempDir dir;
     WriteFileBytes(dir.Path("tall.bmp"), header);
@@ -275,26 +262,7 @@ TEST(TileSet, ImportOfAZeroWidthSheetMakesWhiteTiles) {
     TempDir dir;
     for (int bitCount : {1, 24, 32}) {
         SCOPED_TRACE(bitCount);
-        const Bytes file = Cat({Text("BM"),
-                                Le32(54),
-                                Le32(0),
-                                Le32(54),
-                                Le32(40),
-                                Le32(0),
-                                Le32(70),
-                                {1, 0, std::uint8_t(bitCount), 0},
-                                Le32(0),
-                                Le32(0),
-                                Le32(0),
-                                Le32(0),
-                                Le32(2),
-                                Le32(0),
-                                bitCount == 1 ? Bytes{0, 0, 0, 0, 255, 255, 255, 0} : Bytes{}});
-        const std::size_t tableBytes = bitCount == 1 ? 8 : 0;
-        Bytes patched = file;
-        patched[10] = std::uint8_t(54 + tableBytes);  // pixel offset past the table
-        patched[46] = bitCount == 1 ? 2 : 0;          // colours used
-        WriteFileBytes(dir.Path("thin.bmp"), patched);
+        WriteFileBytes(dir.Path("thin.bmp"), ZeroWidthBmp(70, bitCount));
         TTerrTiles tiles;
         tiles.ImportBitmap(dir.Path("thin.bmp"));
         EXPECT_EQ(tiles.Count(), 20);
