@@ -35,9 +35,21 @@ Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 Bytes ZeroWidthBmp(std::int32_t height, int bitCount) {
     const Bytes table = bitCount == 1 ? Bytes{0, 0, 0, 0, 255, 255, 255, 0} : Bytes{};
     const auto offset = std::int32_t(54 + table.size());
-    return Cat({Text("BM"), Le32(offset), Le32(0), Le32(offset), Le32(40), Le32(0), Le32(height),
-                {1, 0, std::uint8_t(bitCount), 0}, Le32(0), Le32(0), Le32(0), Le32(0), Le32(bitCount == 1 ? 2 : 0),
-                Le32(0), table});
+    return Cat({Text("BM"),
+                Le32(offset),
+                Le32(0),
+                Le32(offset),
+                Le32(40),
+                Le32(0),
+                Le32(height),
+                {1, 0, std::uint8_t(bitCount), 0},
+                Le32(0),
+                Le32(0),
+                Le32(0),
+                Le32(0),
+                Le32(bitCount == 1 ? 2 : 0),
+                Le32(0),
+                table});
 }
 
 Bytes Cat(std::initializer_list<Bytes> parts) {
