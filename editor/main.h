@@ -3,13 +3,16 @@
 // the menu commands on them.
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "tiles.h"
 
 class QAction;
 class QCheckBox;
+class QCloseEvent;
 class QDialog;
 class QDragEnterEvent;
 class QDropEvent;
@@ -21,6 +24,7 @@ class QMenu;
 class QPainter;
 class QRect;
 class QStackedWidget;
+class QUndoStack;
 class TDrawGrid;
 class TOpenPictureDialog;
 
@@ -63,6 +67,9 @@ public:
     QAction* mnuSaveAs = nullptr;
     QAction* mnuImport = nullptr;
     QAction* mnuExit = nullptr;
+    QMenu* E1 = nullptr;
+    QAction* mnuUndo = nullptr;
+    QAction* mnuRedo = nullptr;
     QMenu* H1 = nullptr;
     QAction* mnuAbout = nullptr;
 
@@ -76,6 +83,7 @@ public:
     template <class TileClass>
     void NewTiles() {
         static_assert(std::is_base_of_v<TAttrTiles, TileClass>);
+        ForgetHistory();
         FTiles = std::make_unique<TileClass>();
     }
     void UpdateView();
@@ -87,6 +95,8 @@ public:
     void mnuImportClick(QObject* Sender);
     void mnuExitClick(QObject* Sender);
     void mnuAboutClick(QObject* Sender);
+    void mnuUndoClick(QObject* Sender);
+    void mnuRedoClick(QObject* Sender);
 
     // Open and Import after their dialogs: the one way an archive is opened or a picture imported, from a
     // menu, the command line or a drop. They throw as the commands do; the caller shows the error.
@@ -100,6 +110,15 @@ public:
     // a cell that holds no tile.
     void grdPreviewDrawCell(QObject* Sender, int ACol, int ARow, QPainter& Canvas, const QRect& Rect);
     void grdPreviewSelectCell(QObject* Sender, int ACol, int ARow, bool& CanSelect);
+    // After a press or key changed the selection: the panel shows it, one tile or several.
+    void grdPreviewSelectionChange(QObject* Sender);
+    // A box clicked, pressed with Space or its letter: on several tiles at once it sets or clears its bit on
+    // each of them now; on one tile it stays the working copy until the next selection request.
+    void cbxAttrClick(QObject* Sender);
+
+    // The set has tiles and differs from how it was made, opened or last saved, counting boxes not yet
+    // written back.
+    bool Modified() const;
 
     const TAttrTiles& Tiles() const { return *FTiles; }
     const QString& FileName() const { return FFileName; }
@@ -108,6 +127,8 @@ protected:
     // Shows a dialog modally and returns its modal result. The one place where the window waits for
     // the user, so a test can answer here instead.
     virtual int ExecuteModal(QDialog& dialog);
+    // The close box and Exit: a changed set is asked about first.
+    void closeEvent(QCloseEvent* event) override;
 
     // A dropped ".TIA" opens and a dropped ".BMP" imports; anything else is refused.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -140,6 +161,32 @@ private:
     // After Import: the boxes stay the current tile's working copy while that cell still holds a tile.
     void ClearPanelWithoutTile();
 
+    // The Edit menu and the undo history.
+    void CreateEditMenu();
+    void UpdateEditMenu();
+    void ForgetHistory();
+    // The set is as saved now, at this point of the history.
+    void MarkSaved();
+    // After undo or redo: panel, labels and grid show the set as the step left it.
+    void AfterHistoryStep();
+    // The panel as the set holds the selection: one tile's flags, or for several tiles each box checked,
+    // unchecked or partly checked.
+    void ShowSelection();
+    void ShowTiles(const std::vector<int>& tiles);
+    // The byte the visible boxes make, and whether it differs from the current tile's (one tile selected).
+    std::uint8_t PanelAttr() const;
+    bool PanelPending() const;
+    QString PanelChangeText() const;
+    // Writes the boxes into the current tile as one undo step, when one tile is selected and they differ.
+    void CommitPanel();
+    // Sets the bytes of the given tiles through one undo step; nothing when none changes.
+    void ChangeAttrs(const std::vector<int>& tiles, const std::vector<std::uint8_t>& bytes, const QString& text);
+    // Before New, Open and close: true when the command may go on (nothing changed, saved, or let go).
+    bool CanDiscardChanges();
+
     std::unique_ptr<TAttrTiles> FTiles;
     QString FFileName;
+    QUndoStack* FHistory = nullptr;
+    // A change the history cannot undo (a failed import) since the set was made, opened or saved.
+    bool FChangedOutsideHistory = false;
 };

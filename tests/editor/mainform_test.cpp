@@ -183,9 +183,10 @@ TEST_F(MainFormTest, MenuHasItsCaptionsAndSeparatorsInOrder) {
         return result;
     };
     const QList<QAction*> top = Form.menuBar()->actions();
-    ASSERT_EQ(top.size(), 2);
+    ASSERT_EQ(top.size(), 3);
     EXPECT_EQ(top[0]->text().toStdString(), "檔案(&F)");
-    EXPECT_EQ(top[1]->text().toStdString(), "說明(&H)");
+    EXPECT_EQ(top[1]->text().toStdString(), "編輯(&E)");
+    EXPECT_EQ(top[2]->text().toStdString(), "說明(&H)");
     EXPECT_EQ(captions(Form.F1), file);
     EXPECT_EQ(captions(Form.H1), std::vector<std::string>{"關於(&A)"});
     EXPECT_EQ(Form.mnuSave->property("Tag").toInt(), 0);
