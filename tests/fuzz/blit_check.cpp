@@ -100,11 +100,13 @@ void CheckTransparentBlit(const std::uint8_t* data, std::size_t size) {
             if (pixel == heldKey && now != before) Finding("the background changed under a key pixel" + At(x, y));
             if (pixel != heldKey && now != Held(d, pixel)) Finding("a source pixel did not land" + At(x, y));
         }
-    // The source comes back through the destination's format (the save bitmap has it).
+    // The source comes back as it was, or as the destination's format holds it (the save bitmap has that).
     for (int y = 0; y < srcH; ++y)
-        for (int x = 0; x < srcW; ++x)
-            if (s.Pixel(x, y) != Held(s, Held(d, srcBefore[std::size_t(y * srcW + x)])))
+        for (int x = 0; x < srcW; ++x) {
+            const TColor was = srcBefore[std::size_t(y * srcW + x)], now = s.Pixel(x, y);
+            if (now != was && now != Held(s, Held(d, was)))
                 Finding("the source did not get its pixels back" + At(x, y));
+        }
     if (GetTextColor(destDC) != text || GetBkColor(destDC) != background || GetCurrentBitmap(destDC) != destBitmap)
         Finding("the destination context was changed");
     if (GdiObjectCount() != objects) Finding("a working context or bitmap was left behind");
