@@ -287,6 +287,9 @@ void TDrawGrid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TDrawGrid::mouseReleaseEvent(QMouseEvent* event) {
+    // A cell clicked in a partly shown row or column comes fully into view, as after a key; only once
+    // the button is up, so the cells do not move under a drag.
+    if (event->button() == Qt::LeftButton && FDragCol >= 0) ScrollInView(FCol, FRow);
     if (event->button() == Qt::LeftButton) FDragCol = FDragRow = -1;
     QAbstractScrollArea::mouseReleaseEvent(event);
 }

@@ -5,12 +5,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QStackedWidget>
 #include <algorithm>
 #include <exception>
@@ -84,7 +86,6 @@ TMainForm::TMainForm(QWidget* parent)
     ApplyFormLook(*this);
     CreateControls();
     CreateMenu();
-    CreateDialogs();
     // The client area keeps its size; the window is as large as it and the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     move(197, 176);
@@ -180,32 +181,58 @@ void TMainForm::CreateMenu() {
     handle(mnuAbout, &TMainForm::mnuAboutClick);
 }
 
-void TMainForm::CreateDialogs() {
-    dlgOpen = new QFileDialog(this);
-    PrepareFileDialog(*dlgOpen, "dlgOpen");
-    dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
-    dlgOpen->setFileMode(QFileDialog::ExistingFile);
-    dlgOpen->setNameFilters(NameFilters(QString::fromUtf8(ArchiveFilter)));
-
-    // Its filter comes from dlgOpen each time it is used.
-    dlgSave = new QFileDialog(this);
-    PrepareFileDialog(*dlgSave, "dlgSave");
-    dlgSave->setAcceptMode(QFileDialog::AcceptSave);
-    dlgSave->setFileMode(QFileDialog::AnyFile);
-    dlgSave->setDefaultSuffix(QStringLiteral("TIA"));
-
-    dlgOpenPicture = new TOpenPictureDialog(this);
-    PrepareFileDialog(*dlgOpenPicture, "dlgOpenPicture");
-    dlgOpenPicture->setNameFilters(NameFilters(QString::fromUtf8(PictureFilter)));
+std::unique_ptr<QFileDialog> TMainForm::NewFileDialog(TFileDialogKind kind) {
+    std::unique_ptr<QFileDialog> dialog;
+    switch (kind) {
+        case fdOpen:
+            dialog = std::make_unique<QFileDialog>(this);
+            PrepareFileDialog(*dialog, "dlgOpen");
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            dialog->setNameFilters(NameFilters(QString::fromUtf8(ArchiveFilter)));
+            break;
+        case fdSave:
+            // The open dialog's filter, as the save dialog takes it on each use.
+            dialog = std::make_unique<QFileDialog>(this);
+            PrepareFileDialog(*dialog, "dlgSave");
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            dialog->setFileMode(QFileDialog::AnyFile);
+            dialog->setDefaultSuffix(QStringLiteral("TIA"));
+            dialog->setNameFilters(NameFilters(QString::fromUtf8(ArchiveFilter)));
+            break;
+        case fdOpenPicture:
+            // Default settings: a typed name that does not exist goes on to the import, which says so.
+            dialog = std::make_unique<TOpenPictureDialog>(this);
+            PrepareFileDialog(*dialog, "dlgOpenPicture");
+            dialog->setNameFilters(NameFilters(QString::fromUtf8(PictureFilter)));
+            break;
+    }
+    const TDialogUse& last = FDialogUses[kind];
+    if (!last.Folder.isEmpty()) dialog->setDirectory(last.Folder);
+    if (!last.File.isEmpty()) dialog->selectFile(last.File);
+    return dialog;
 }
 
 int TMainForm::ExecuteModal(QDialog& dialog) { return dialog.exec(); }
 
-bool TMainForm::ExecuteFileDialog(QFileDialog& dialog, QString& path) {
-    if (ExecuteModal(dialog) != QDialog::Accepted) return false;
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty()) return false;
-    path = files.first();
+int TMainForm::ShowModal(QDialog& dialog) {
+    const QPointer<QWidget> focus = focusWidget();
+    const int result = ExecuteModal(dialog);
+    // The window system may have given the activation elsewhere while the dialog was up (or, for a
+    // dialog closed by a click, to nothing at all); take it back so the first key reaches the grid.
+    activateWindow();
+    if (focus && focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
+    return result;
+}
+
+bool TMainForm::ExecuteFileDialog(TFileDialogKind kind, QString& path) {
+    const std::unique_ptr<QFileDialog> dialog = NewFileDialog(kind);
+    const bool accepted = ShowModal(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    TDialogUse& last = FDialogUses[kind];
+    last.Folder = dialog->directory().absolutePath();
+    if (!accepted) return false;
+    path = dialog->selectedFiles().first();
+    last.File = QFileInfo(path).fileName();
     return true;
 }
 
@@ -233,7 +260,7 @@ void TMainForm::UpdateView() {
 
 void TMainForm::mnuNewClick(QObject*) {
     TTileKindDlg dialog(this);
-    if (ExecuteModal(dialog) != mrOk) return;
+    if (ShowModal(dialog) != mrOk) return;
     if (dialog.rgpTileKind->ItemIndex() != 0)
         NewTiles<TItemTiles>();
     else
@@ -258,7 +285,7 @@ void TMainForm::OpenAs(const QString& path) {
 
 void TMainForm::mnuOpenClick(QObject*) {
     QString path;
-    if (!ExecuteFileDialog(*dlgOpen, path)) return;
+    if (!ExecuteFileDialog(fdOpen, path)) return;
     try {
         try {
             OpenAs<TTerrTiles>(path);
@@ -276,30 +303,34 @@ void TMainForm::mnuOpenClick(QObject*) {
     LoadPanelFromNewSet();
 }
 
+// The path becomes the current one only once the archive is written: after a failed Save As the
+// caption still names the current path, and a later Save goes there (or asks, when there is none).
 void TMainForm::mnuSaveClick(QObject* Sender) {
-    if (Sender->property("Tag").toInt() == 1 || FFileName.isEmpty()) {
-        dlgSave->setNameFilters(dlgOpen->nameFilters());
-        QString path;
-        if (!ExecuteFileDialog(*dlgSave, path)) return;
-        FFileName = path;
+    QString path = FFileName;
+    if (Sender->property("Tag").toInt() == 1 || path.isEmpty()) {
+        if (!ExecuteFileDialog(fdSave, path)) return;
     }
-    FTiles->SaveToFile(FilePath(FFileName));
+    // Ticks made since the last selection belong in the file too.
+    CommitBoxes();
+    FTiles->SaveToFile(FilePath(path));
+    FFileName = path;
     UpdateView();
 }
 
 void TMainForm::mnuImportClick(QObject*) {
     QString path;
-    if (!ExecuteFileDialog(*dlgOpenPicture, path)) return;
+    if (!ExecuteFileDialog(fdOpenPicture, path)) return;
+    const bool hadTile = CurrentTile() < FTiles->Count();
     FTiles->ImportBitmap(FilePath(path));
     UpdateView();
-    ClearPanelWithoutTile();
+    PanelAfterImport(hadTile);
 }
 
 void TMainForm::mnuExitClick(QObject*) { close(); }
 
 void TMainForm::mnuAboutClick(QObject*) {
     TAboutBox box(this);
-    ExecuteModal(box);
+    ShowModal(box);
 }
 
 int TMainForm::TileAt(int col, int row) const { return col + row * grdPreview->ColCount(); }
@@ -330,8 +361,11 @@ void TMainForm::LoadPanelFromNewSet() {
     if (CurrentTile() < FTiles->Count()) ShowTile(CurrentTile());
 }
 
-void TMainForm::ClearPanelWithoutTile() {
-    if (CurrentTile() >= FTiles->Count()) ClearPanel();
+void TMainForm::PanelAfterImport(bool hadTile) {
+    if (CurrentTile() >= FTiles->Count())
+        ClearPanel();
+    else if (!hadTile)
+        ShowTile(CurrentTile());
 }
 
 // A plain copy of the tile's block out of the one sheet; only that block is converted.
@@ -346,16 +380,20 @@ void TMainForm::grdPreviewDrawCell(QObject*, int ACol, int ARow, QPainter& Canva
     }
 }
 
+// The whole byte is rebuilt from the two boxes, so any other bits it held are cleared.
+void TMainForm::CommitBoxes() {
+    const int n = CurrentTile();
+    if (n >= FTiles->Count()) return;
+    std::uint8_t attr = 0;
+    if (Bit0Box()->isChecked()) attr |= 1;
+    if (Bit1Box()->isChecked()) attr |= 2;
+    FTiles->SetAttr(n, attr);
+}
+
 // The boxes are a working copy of the current tile's flags: every request commits them, whether the
 // proposed cell is taken or not.
 void TMainForm::grdPreviewSelectCell(QObject*, int ACol, int ARow, bool& CanSelect) {
-    const int old = CurrentTile();
-    if (old < FTiles->Count()) {
-        std::uint8_t attr = 0;
-        if (Bit0Box()->isChecked()) attr |= 1;
-        if (Bit1Box()->isChecked()) attr |= 2;
-        FTiles->SetAttr(old, attr);
-    }
+    CommitBoxes();
     const int n = TileAt(ACol, ARow);
     if (n < FTiles->Count())
         ShowTile(n);
