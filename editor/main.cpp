@@ -88,7 +88,7 @@ TMainForm::TMainForm(QWidget* parent)
     CreateMenu();
     // The client area keeps its size; the window is as large as it and the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    move(197, 176);
+    PlaceFrame(*this, QPoint(197, 176));
     Guard([this] { FormCreate(this); });
 }
 
