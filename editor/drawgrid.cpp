@@ -5,11 +5,14 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QtGlobal>
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -48,6 +51,19 @@ void DrawFocusRect(QPainter& painter, const QRect& rect) {
     }
 }
 
+// A selected cell among several: a light wash of the highlight colour, which leaves the tile's pixels
+// readable, inside a frame of it.
+void DrawSelectionMark(QPainter& painter, const QRect& rect, QColor highlight) {
+    TPainterState state(painter);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    QColor wash = highlight;
+    wash.setAlpha(70);
+    painter.fillRect(rect.adjusted(2, 2, -2, -2), wash);
+    const QRegion frame = QRegion(rect).subtracted(QRegion(rect.adjusted(2, 2, -2, -2)));
+    for (const QRect& part : frame) painter.fillRect(part, highlight);
+}
+
 }  // namespace
 
 TDrawGrid::TDrawGrid(QWidget* parent) : QAbstractScrollArea(parent) {
@@ -75,7 +91,14 @@ void TDrawGrid::ChangeCount(int& field, int count) {
     field = count;
     UpdateScrollBars();
     viewport()->update();
-    KeepCurrentInGrid();
+    // Cell numbers change with the column count, and cells may have left the grid.
+    try {
+        KeepCurrentInGrid();
+    } catch (...) {
+        SelectCurrentOnly();
+        throw;
+    }
+    SelectCurrentOnly();
 }
 
 // The grid's counts are already the new ones while the owner is asked, and Col()/Row() still name the
@@ -116,6 +139,66 @@ bool TDrawGrid::MouseToCell(const QPoint& point, int& col, int& row) const {
 }
 
 void TDrawGrid::InvalidateGrid() { viewport()->update(); }
+
+void TDrawGrid::SelectCurrentOnly() {
+    FAnchor = CellNumber(FCol, FRow);
+    if (FSelected.size() == 1 && *FSelected.begin() == FAnchor) return;
+    FSelected = {FAnchor};
+    viewport()->update();
+}
+
+void TDrawGrid::SetSelection(std::set<int> cells) {
+    // Marks are drawn only while several cells are selected, so a change among single cells needs no
+    // repaint beyond the focus rectangle's.
+    if (cells != FSelected && (cells.size() > 1 || FSelected.size() > 1)) viewport()->update();
+    FSelected = std::move(cells);
+}
+
+void TDrawGrid::SelectTo(TSelectMode mode) {
+    const int current = CellNumber(FCol, FRow);
+    std::set<int> cells;
+    switch (mode) {
+        case TSelectMode::Single:
+            cells = {current};
+            FAnchor = current;
+            break;
+        case TSelectMode::Range: {
+            // Tile order, so a range runs along the rows and wraps like the sheet.
+            const int from = std::min(FAnchor, current);
+            const int to = std::max(FAnchor, current);
+            for (int n = from; n <= to; ++n) cells.insert(cells.end(), n);
+            break;
+        }
+        case TSelectMode::Toggle:
+            cells = FSelected;
+            cells.insert(current);
+            FAnchor = current;
+            break;
+    }
+    SetSelection(std::move(cells));
+    // Also when nothing changed: the owner may have shown the current cell alone while it was asked.
+    if (OnSelectionChange) OnSelectionChange();
+}
+
+void TDrawGrid::PressCell(int col, int row, TSelectMode mode) {
+    if (TrySelect(col, row)) SelectTo(mode);
+}
+
+void TDrawGrid::Unselect(int col, int row) {
+    const int cell = CellNumber(col, row);
+    if (cell == CellNumber(FCol, FRow)) {
+        // The current cell must stay selected: the next selected cell, or the one before, takes over.
+        auto next = std::next(FSelected.find(cell));
+        const int heir = next != FSelected.end() ? *next : *std::prev(FSelected.find(cell));
+        if (!TrySelect(heir % FColCount, heir / FColCount)) return;
+        ScrollInView(FCol, FRow);
+    }
+    std::set<int> cells = FSelected;
+    cells.erase(cell);
+    FAnchor = CellNumber(FCol, FRow);
+    SetSelection(std::move(cells));
+    if (OnSelectionChange) OnSelectionChange();
+}
 
 QSize TDrawGrid::sizeHint() const {
     // Up to ten cells each way; more scroll.
@@ -248,6 +331,8 @@ void TDrawGrid::PaintCells(const QRect& area, std::exception_ptr& error) {
                     painter.setClipRect(rect, Qt::IntersectClip);
                     OnDrawCell(col, row, painter, rect);
                 }
+                if (FSelected.size() > 1 && FSelected.contains(CellNumber(col, row)))
+                    DrawSelectionMark(painter, rect, palette().color(QPalette::Highlight));
                 if (col == FCol && row == FRow && hasFocus()) DrawFocusRect(painter, rect);
             }
         }
@@ -270,7 +355,16 @@ void TDrawGrid::mousePressEvent(QMouseEvent* event) {
     // A press asks even for the current cell: the owner may want to act on it.
     FDragCol = col;
     FDragRow = row;
-    Shielded([&] { TrySelect(col, row); });
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    FDragMode = modifiers & Qt::ShiftModifier     ? TSelectMode::Range
+                : modifiers & Qt::ControlModifier ? TSelectMode::Toggle
+                                                  : TSelectMode::Single;
+    Shielded([&] {
+        if (FDragMode == TSelectMode::Toggle && FSelected.size() > 1 && IsSelected(col, row))
+            Unselect(col, row);
+        else
+            PressCell(col, row, FDragMode);
+    });
 }
 
 void TDrawGrid::mouseMoveEvent(QMouseEvent* event) {
@@ -283,19 +377,22 @@ void TDrawGrid::mouseMoveEvent(QMouseEvent* event) {
     if (col == FDragCol && row == FDragRow) return;
     FDragCol = col;
     FDragRow = row;
-    Shielded([&] { TrySelect(col, row); });
+    Shielded([&] { PressCell(col, row, FDragMode); });
 }
 
 void TDrawGrid::mouseReleaseEvent(QMouseEvent* event) {
     // A cell clicked in a partly shown row or column comes fully into view, as after a key; only once
-    // the button is up, so the cells do not move under a drag.
-    if (event->button() == Qt::LeftButton && FDragCol >= 0) ScrollInView(FCol, FRow);
+    // the button is up, so the cells do not move under a drag, and not while Ctrl picks cells one by one,
+    // so the next pick lands where the user aims.
+    if (event->button() == Qt::LeftButton && FDragCol >= 0 && !(event->modifiers() & Qt::ControlModifier))
+        ScrollInView(FCol, FRow);
     if (event->button() == Qt::LeftButton) FDragCol = FDragRow = -1;
     QAbstractScrollArea::mouseReleaseEvent(event);
 }
 
 void TDrawGrid::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const TSelectMode mode = event->modifiers() & Qt::ShiftModifier ? TSelectMode::Range : TSelectMode::Single;
     // Page moves keep one row of the old page in view, as the classic grid does.
     const int page = std::max(1, FullVisibleRows() - 1);
     int col = FCol;
@@ -353,11 +450,13 @@ void TDrawGrid::keyPressEvent(QKeyEvent* event) {
     event->accept();
     Shielded([&] {
         const int top = TopRow();
-        if (MoveTo(col, row) && scrollBy != 0) {
+        if (!MoveTo(col, row)) return;
+        if (scrollBy != 0) {
             // The page turns with the cell, which stays where it was on the screen.
             verticalScrollBar()->setValue(top + scrollBy);
             ScrollInView(FCol, FRow);
         }
+        SelectTo(mode);
     });
 }
 
@@ -374,7 +473,8 @@ void TDrawGrid::wheelEvent(QWheelEvent* event) {
     FWheelDelta %= WheelNotch;
     const int step = notches > 0 ? -1 : 1;
     Shielded([&] {
-        for (int i = 0; i < std::abs(notches); ++i) MoveTo(FCol, FRow + step);
+        for (int i = 0; i < std::abs(notches); ++i)
+            if (MoveTo(FCol, FRow + step)) SelectTo(TSelectMode::Single);
     });
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // A grid of equal cells drawn by its owner, with the select-cell protocol: the grid asks before it makes
-// any cell current, and a refused cell leaves the current one where it is.
+// any cell current, and a refused cell leaves the current one where it is. Shift and Ctrl extend the
+// selection beyond the current cell; every cell selected that way was first accepted as the current one.
 #include <QAbstractScrollArea>
 #include <QRect>
 #include <exception>
 #include <functional>
+#include <set>
+#include <vector>
 
 class QPainter;
 
@@ -43,10 +46,20 @@ public:
     // Redraws every cell.
     void InvalidateGrid();
 
+    // The selected cells, numbered col + row * ColCount, in order. The current cell is always one of them;
+    // a plain click or key leaves it the only one.
+    std::vector<int> Selection() const { return {FSelected.begin(), FSelected.end()}; }
+    int SelectedCount() const { return int(FSelected.size()); }
+    bool IsSelected(int col, int row) const { return FSelected.contains(CellNumber(col, row)); }
+    // Leaves only the current cell selected; tells nobody, the caller knows.
+    void SelectCurrentOnly();
+
     // Draws one cell into rect on the grid's canvas, after the default background.
     std::function<void(int col, int row, QPainter& canvas, const QRect& rect)> OnDrawCell;
     // Asked before a cell becomes current; canSelect arrives true, set it false to refuse.
     std::function<void(int col, int row, bool& canSelect)> OnSelectCell;
+    // Told after a mouse press, a drag or a key has changed which cells are selected.
+    std::function<void()> OnSelectionChange;
     // Receives an exception that one of the handlers above let out while the grid was handling a mouse,
     // key, wheel or paint event (it must not travel on into Qt). Without it the grid logs a warning.
     // The request that raised counts as refused; a failed paint is reported after the paint event.
@@ -67,10 +80,21 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    // How a press, and the drag that follows it, changes the selection.
+    enum class TSelectMode { Single, Range, Toggle };
+
     // Asks OnSelectCell and moves the current cell when it is accepted.
     bool TrySelect(int col, int row);
     // A keyboard or wheel move: asks only for another cell, and shows the cell once it is current.
     bool MoveTo(int col, int row);
+    // Asks for the cell and, when it is taken, selects it in the given way.
+    void PressCell(int col, int row, TSelectMode mode);
+    // Ctrl on a selected cell: takes it out, handing the current cell to a neighbour in the selection.
+    void Unselect(int col, int row);
+    // After the current cell moved: the selection the mode makes of it.
+    void SelectTo(TSelectMode mode);
+    void SetSelection(std::set<int> cells);
+    int CellNumber(int col, int row) const { return col + row * FColCount; }
     void ChangeCount(int& field, int count);
     // Puts the current cell back inside the grid after the grid shrank below or beside it.
     void KeepCurrentInGrid();
@@ -95,4 +119,8 @@ private:
     int FDragCol = -1;
     int FDragRow = -1;
     int FWheelDelta = 0;
+    TSelectMode FDragMode = TSelectMode::Single;
+    std::set<int> FSelected{0};
+    // Where Shift ranges start: the cell last made current by a plain or Ctrl press or key.
+    int FAnchor = 0;
 };

@@ -2,7 +2,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,9 +14,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QUndoStack>
 #include <algorithm>
 #include <exception>
 
@@ -21,6 +28,7 @@
 #include "drawgrid.h"
 #include "formstyle.h"
 #include "guard.h"
+#include "history.h"
 #include "kinddlg.h"
 #include "picturedlg.h"
 #include "screen.h"
@@ -84,15 +92,19 @@ TMainForm::TMainForm(QWidget* parent)
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("MainForm"));
     ApplyFormLook(*this);
+    FHistory = new QUndoStack(this);
     CreateControls();
     CreateMenu();
+    CreateEditMenu();
     // The client area keeps its size; the window is as large as it and the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     PlaceFrame(*this, QPoint(197, 176));
+    setAcceptDrops(true);
     Guard([this] { FormCreate(this); });
 }
 
-TMainForm::~TMainForm() = default;
+// The stack, a child, goes after the set: it must no longer report to this window as it clears.
+TMainForm::~TMainForm() { FHistory->disconnect(this); }
 
 void TMainForm::CreateControls() {
     auto* client = new QWidget(this);
@@ -117,6 +129,7 @@ void TMainForm::CreateControls() {
     grdPreview->OnSelectCell = [this](int col, int row, bool& canSelect) {
         grdPreviewSelectCell(grdPreview, col, row, canSelect);
     };
+    grdPreview->OnSelectionChange = [this] { grdPreviewSelectionChange(grdPreview); };
     // What a handler lets out during a mouse, key, wheel or paint event ends in the error box, as it
     // would from a menu command; the grid counts the request as refused.
     grdPreview->OnHandlerError = [](std::exception_ptr error) { Guard([&] { std::rethrow_exception(error); }); };
@@ -145,6 +158,12 @@ void TMainForm::CreateControls() {
     nbkTileAttr->addWidget(itemPage);
     // On the item page the box-to-stack flag comes first when tabbing.
     setTabOrder(cbxSource, cbxCanMove);
+
+    for (QCheckBox* box : {cbxCanPass, cbxTarget, cbxCanMove, cbxSource}) {
+        connect(box, &QCheckBox::clicked, this, [this, box] { Guard([&] { cbxAttrClick(box); }); });
+        // A tick not yet written back is a change to undo and to ask about.
+        connect(box, &QCheckBox::stateChanged, this, [this] { UpdateEditMenu(); });
+    }
 }
 
 void TMainForm::CreateMenu() {
@@ -259,6 +278,7 @@ void TMainForm::UpdateView() {
 }
 
 void TMainForm::mnuNewClick(QObject*) {
+    if (!CanDiscardChanges()) return;
     TTileKindDlg dialog(this);
     if (ShowModal(dialog) != mrOk) return;
     if (dialog.rgpTileKind->ItemIndex() != 0)
@@ -284,8 +304,13 @@ void TMainForm::OpenAs(const QString& path) {
 }
 
 void TMainForm::mnuOpenClick(QObject*) {
+    if (!CanDiscardChanges()) return;
     QString path;
     if (!ExecuteFileDialog(fdOpen, path)) return;
+    OpenFile(path);
+}
+
+void TMainForm::OpenFile(const QString& path) {
     try {
         try {
             OpenAs<TTerrTiles>(path);
@@ -303,6 +328,12 @@ void TMainForm::mnuOpenClick(QObject*) {
     LoadPanelFromNewSet();
 }
 
+// A relative path is taken from the working directory and kept absolute, as the dialog would give it, so
+// the caption and a later Save name the file that was opened.
+void TMainForm::OpenArgument(const QString& path) {
+    Guard([&] { OpenFile(QFileInfo(path).absoluteFilePath()); });
+}
+
 // The path becomes the current one only once the archive is written: after a failed Save As the
 // caption still names the current path, and a later Save goes there (or asks, when there is none).
 void TMainForm::mnuSaveClick(QObject* Sender) {
@@ -311,19 +342,72 @@ void TMainForm::mnuSaveClick(QObject* Sender) {
         if (!ExecuteFileDialog(fdSave, path)) return;
     }
     // Ticks made since the last selection belong in the file too.
-    CommitBoxes();
+    CommitPanel();
     FTiles->SaveToFile(FilePath(path));
     FFileName = path;
+    MarkSaved();
     UpdateView();
 }
 
 void TMainForm::mnuImportClick(QObject*) {
     QString path;
     if (!ExecuteFileDialog(fdOpenPicture, path)) return;
+    ImportFile(path);
+}
+
+void TMainForm::ImportFile(const QString& path) {
+    auto before = std::make_unique<TTilesState>(*FTiles);
+    const bool changedBefore = FChangedOutsideHistory || !FHistory->isClean();
     const bool hadTile = CurrentTile() < FTiles->Count();
-    FTiles->ImportBitmap(FilePath(path));
+    try {
+        FTiles->ImportBitmap(FilePath(path));
+    } catch (...) {
+        // What the failed import left in the set cannot be undone, nor can the steps before it.
+        ForgetHistory();
+        FChangedOutsideHistory = changedBefore || !before->SameAs(*FTiles);
+        throw;
+    }
+    FHistory->push(new TImportChange(*FTiles, std::move(before), QString::fromUtf8("匯入圖檔")));
     UpdateView();
     PanelAfterImport(hadTile);
+}
+
+TMainForm::TDropKind TMainForm::DropKind(const QMimeData* data, QString* path) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1) return TDropKind::None;
+    const QUrl url = data->urls().first();
+    if (!url.isLocalFile()) return TDropKind::None;
+    const QString file = url.toLocalFile();
+    const QString suffix = QFileInfo(file).suffix();
+    TDropKind kind = TDropKind::None;
+    if (suffix.compare(QLatin1String("tia"), Qt::CaseInsensitive) == 0)
+        kind = TDropKind::Archive;
+    else if (suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
+        kind = TDropKind::Picture;
+    if (path) *path = file;
+    return kind;
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event) {
+    if (DropKind(event->mimeData()) != TDropKind::None) event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* event) {
+    QString path;
+    const TDropKind kind = DropKind(event->mimeData(), &path);
+    if (kind == TDropKind::None) return;
+    event->acceptProposedAction();
+    // After the drop has finished, so an error box does not hold up the program the file came from.
+    QMetaObject::invokeMethod(
+        this,
+        [this, kind, path] {
+            Guard([&] {
+                if (kind != TDropKind::Archive)
+                    ImportFile(path);
+                else if (CanDiscardChanges())
+                    OpenFile(path);
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void TMainForm::mnuExitClick(QObject*) { close(); }
@@ -344,25 +428,33 @@ QCheckBox* TMainForm::Bit1Box() const { return IsTerrain() ? cbxTarget : cbxSour
 void TMainForm::ShowTile(int n) {
     lblTileNo->setText(QString::fromUtf8("編號: %1").arg(n));
     const std::uint8_t attr = FTiles->GetAttr(n);
+    for (QCheckBox* box : {Bit0Box(), Bit1Box()}) box->setTristate(false);
     Bit0Box()->setChecked(attr & 1);
     Bit1Box()->setChecked(attr & 2);
 }
 
 void TMainForm::ClearPanel() {
     lblTileNo->setText(QString::fromUtf8("編號:"));
-    for (QCheckBox* box : {cbxCanPass, cbxTarget, cbxCanMove, cbxSource}) box->setChecked(false);
+    for (QCheckBox* box : {cbxCanPass, cbxTarget, cbxCanMove, cbxSource}) {
+        box->setTristate(false);
+        box->setChecked(false);
+    }
 }
 
 // Called after the refresh, whose row-count change may have moved the current cell. The write-back that
 // move ran could not reach the new set: a cell below the new last row lies past the new set's tiles. Once
 // the boxes are loaded here, the next write-back stores what the new set already holds.
 void TMainForm::LoadPanelFromNewSet() {
-    ClearPanel();
-    if (CurrentTile() < FTiles->Count()) ShowTile(CurrentTile());
+    grdPreview->SelectCurrentOnly();
+    ShowSelection();
 }
 
+// Several selected tiles had nothing pending in the boxes: the current tile alone is shown from the set.
+// A current cell that has just got a tile (hadTile false) shows it, as after New and Open.
 void TMainForm::PanelAfterImport(bool hadTile) {
-    if (CurrentTile() >= FTiles->Count())
+    if (grdPreview->SelectedCount() > 1)
+        LoadPanelFromNewSet();
+    else if (CurrentTile() >= FTiles->Count())
         ClearPanel();
     else if (!hadTile)
         ShowTile(CurrentTile());
@@ -380,23 +472,190 @@ void TMainForm::grdPreviewDrawCell(QObject*, int ACol, int ARow, QPainter& Canva
     }
 }
 
-// The whole byte is rebuilt from the two boxes, so any other bits it held are cleared.
-void TMainForm::CommitBoxes() {
-    const int n = CurrentTile();
-    if (n >= FTiles->Count()) return;
-    std::uint8_t attr = 0;
-    if (Bit0Box()->isChecked()) attr |= 1;
-    if (Bit1Box()->isChecked()) attr |= 2;
-    FTiles->SetAttr(n, attr);
-}
-
 // The boxes are a working copy of the current tile's flags: every request commits them, whether the
-// proposed cell is taken or not.
+// proposed cell is taken or not. A taken cell is shown alone until the grid says what it selected.
 void TMainForm::grdPreviewSelectCell(QObject*, int ACol, int ARow, bool& CanSelect) {
-    CommitBoxes();
+    CommitPanel();
     const int n = TileAt(ACol, ARow);
     if (n < FTiles->Count())
         ShowTile(n);
     else
         CanSelect = false;
+}
+
+void TMainForm::grdPreviewSelectionChange(QObject*) { ShowSelection(); }
+
+// The Edit menu, between File and Help.
+void TMainForm::CreateEditMenu() {
+    E1 = new QMenu(QString::fromUtf8("編輯(&E)"), this);
+    E1->setObjectName(QStringLiteral("E1"));
+    menuBar()->insertMenu(H1->menuAction(), E1);
+    mnuUndo = MakeItem(E1, "mnuUndo", "復原(&U)");
+    mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuRedo = MakeItem(E1, "mnuRedo", "重做(&R)");
+    mnuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    connect(mnuUndo, &QAction::triggered, this, [this] { Guard([&] { mnuUndoClick(mnuUndo); }); });
+    connect(mnuRedo, &QAction::triggered, this, [this] { Guard([&] { mnuRedoClick(mnuRedo); }); });
+    connect(FHistory, &QUndoStack::indexChanged, this, [this] { UpdateEditMenu(); });
+    connect(FHistory, &QUndoStack::cleanChanged, this, [this] { UpdateEditMenu(); });
+    UpdateEditMenu();
+}
+
+// "復原(&U) 匯入圖檔": the item says what it would undo or redo.
+void TMainForm::UpdateEditMenu() {
+    if (!mnuUndo) return;
+    const auto caption = [](const char* item, const QString& what) {
+        return what.isEmpty() ? QString::fromUtf8(item) : QString::fromUtf8(item) + QLatin1Char(' ') + what;
+    };
+    // Ticks not yet written back are the newest change: undo takes them first, and they end the redo steps.
+    const bool pending = FTiles && PanelPending();
+    mnuUndo->setEnabled(pending || FHistory->canUndo());
+    mnuUndo->setText(caption("復原(&U)", pending ? PanelChangeText() : FHistory->undoText()));
+    mnuRedo->setEnabled(!pending && FHistory->canRedo());
+    mnuRedo->setText(caption("重做(&R)", mnuRedo->isEnabled() ? FHistory->redoText() : QString()));
+}
+
+void TMainForm::ForgetHistory() {
+    FHistory->clear();
+    FChangedOutsideHistory = false;
+}
+
+void TMainForm::MarkSaved() {
+    FHistory->setClean();
+    FChangedOutsideHistory = false;
+    UpdateEditMenu();
+}
+
+// Save stays disabled for a set without tiles: there is nothing it could keep, and nothing to ask about.
+bool TMainForm::Modified() const {
+    return FTiles->Count() != 0 && (FChangedOutsideHistory || !FHistory->isClean() || PanelPending());
+}
+
+void TMainForm::mnuUndoClick(QObject*) {
+    CommitPanel();
+    if (!FHistory->canUndo()) return;
+    FHistory->undo();
+    AfterHistoryStep();
+}
+
+void TMainForm::mnuRedoClick(QObject*) {
+    if (PanelPending() || !FHistory->canRedo()) return;
+    FHistory->redo();
+    AfterHistoryStep();
+}
+
+// The panel first mirrors the set again, so that a grid whose row count the refresh changes writes back
+// nothing stale; then it follows the current cell the grid may have moved.
+void TMainForm::AfterHistoryStep() {
+    ShowSelection();
+    UpdateView();
+    ShowSelection();
+}
+
+void TMainForm::ShowSelection() {
+    std::vector<int> tiles = grdPreview->Selection();
+    // Marks never stay on cells whose tiles an undone import took away.
+    if (tiles.size() > 1 && tiles.back() >= FTiles->Count()) {
+        grdPreview->SelectCurrentOnly();
+        tiles = grdPreview->Selection();
+    }
+    if (tiles.size() > 1) {
+        ShowTiles(tiles);
+    } else {
+        ClearPanel();
+        if (CurrentTile() < FTiles->Count()) ShowTile(CurrentTile());
+    }
+    UpdateEditMenu();
+}
+
+void TMainForm::ShowTiles(const std::vector<int>& tiles) {
+    const bool range = tiles.back() - tiles.front() + 1 == int(tiles.size());
+    lblTileNo->setText(range ? QString::fromUtf8("編號: %1 - %2").arg(tiles.front()).arg(tiles.back())
+                             : QString::fromUtf8("編號: 已選取 %1 張圖片").arg(tiles.size()));
+    for (const std::uint8_t bit : {std::uint8_t(1), std::uint8_t(2)}) {
+        const auto set = std::count_if(tiles.begin(), tiles.end(), [&](int n) { return FTiles->GetAttr(n) & bit; });
+        QCheckBox* box = bit == 1 ? Bit0Box() : Bit1Box();
+        const bool some = set != 0 && set != std::ptrdiff_t(tiles.size());
+        box->setTristate(some);
+        box->setCheckState(some ? Qt::PartiallyChecked : set != 0 ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
+std::uint8_t TMainForm::PanelAttr() const {
+    std::uint8_t attr = 0;
+    if (Bit0Box()->isChecked()) attr |= 1;
+    if (Bit1Box()->isChecked()) attr |= 2;
+    return attr;
+}
+
+// The whole byte counts, as the write-back rebuilds it.
+bool TMainForm::PanelPending() const {
+    if (grdPreview->SelectedCount() > 1 || CurrentTile() >= FTiles->Count()) return false;
+    return PanelAttr() != FTiles->GetAttr(CurrentTile());
+}
+
+QString TMainForm::PanelChangeText() const { return QString::fromUtf8("編號 %1 的屬性").arg(CurrentTile()); }
+
+void TMainForm::CommitPanel() {
+    if (PanelPending()) ChangeAttrs({CurrentTile()}, {PanelAttr()}, PanelChangeText());
+}
+
+void TMainForm::ChangeAttrs(const std::vector<int>& tiles, const std::vector<std::uint8_t>& bytes,
+                            const QString& text) {
+    std::vector<std::uint8_t> before;
+    for (const int n : tiles) before.push_back(FTiles->GetAttr(n));
+    if (before == bytes) return;
+    FHistory->push(new TAttrChange(*FTiles, tiles, std::move(before), bytes, text));
+}
+
+void TMainForm::cbxAttrClick(QObject* Sender) {
+    const std::vector<int> tiles = grdPreview->Selection();
+    if (tiles.size() > 1) {
+        auto* box = static_cast<QCheckBox*>(Sender);
+        const std::uint8_t bit = box == Bit0Box() ? 1 : 2;
+        const bool set = box->checkState() == Qt::Checked;
+        std::vector<std::uint8_t> bytes;
+        for (const int n : tiles) bytes.push_back(set ? FTiles->GetAttr(n) | bit : FTiles->GetAttr(n) & ~bit);
+        const QString text = QString::fromUtf8(set ? "設定「%1」(%2 張圖片)" : "清除「%1」(%2 張圖片)")
+                                 .arg(box->text())
+                                 .arg(tiles.size());
+        ChangeAttrs(tiles, bytes, text);
+        ShowSelection();
+    }
+    UpdateEditMenu();
+}
+
+// Save runs as the menu's Save does, asking for a name when there is none; only a save that happened
+// lets the command go on. A failed one goes on to the error box like any failed Save.
+bool TMainForm::CanDiscardChanges() {
+    if (!Modified()) return true;
+    const QString name = FFileName.isEmpty() ? QStringLiteral("Untitled") : FFileName;
+    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                    QString::fromUtf8("要儲存對 %1 所做的變更嗎？").arg(name),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    box.setObjectName(QStringLiteral("dlgSaveChanges"));
+    box.button(QMessageBox::Save)->setText(QString::fromUtf8("儲存(&S)"));
+    box.button(QMessageBox::Discard)->setText(QString::fromUtf8("不儲存(&N)"));
+    box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("取消"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (ShowModal(box)) {
+        case QMessageBox::Save:
+            CommitPanel();
+            mnuSaveClick(mnuSave);
+            return !Modified();
+        case QMessageBox::Discard:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+    bool close = false;
+    Guard([&] { close = CanDiscardChanges(); });
+    if (close)
+        event->accept();
+    else
+        event->ignore();
 }

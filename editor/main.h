@@ -3,14 +3,20 @@
 // the menu commands on them.
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <vector>
 
 #include "tiles.h"
 
 class QAction;
 class QCheckBox;
+class QCloseEvent;
 class QDialog;
+class QDragEnterEvent;
+class QDropEvent;
+class QMimeData;
 class QFileDialog;
 class QGroupBox;
 class QLabel;
@@ -18,6 +24,7 @@ class QMenu;
 class QPainter;
 class QRect;
 class QStackedWidget;
+class QUndoStack;
 class TDrawGrid;
 
 // The application title: first half of the window caption and the caption of the error box.
@@ -59,6 +66,9 @@ public:
     QAction* mnuSaveAs = nullptr;
     QAction* mnuImport = nullptr;
     QAction* mnuExit = nullptr;
+    QMenu* E1 = nullptr;
+    QAction* mnuUndo = nullptr;
+    QAction* mnuRedo = nullptr;
     QMenu* H1 = nullptr;
     QAction* mnuAbout = nullptr;
 
@@ -73,6 +83,7 @@ public:
     template <class TileClass>
     void NewTiles() {
         static_assert(std::is_base_of_v<TAttrTiles, TileClass>);
+        ForgetHistory();
         FTiles = std::make_unique<TileClass>();
     }
     void UpdateView();
@@ -84,12 +95,30 @@ public:
     void mnuImportClick(QObject* Sender);
     void mnuExitClick(QObject* Sender);
     void mnuAboutClick(QObject* Sender);
+    void mnuUndoClick(QObject* Sender);
+    void mnuRedoClick(QObject* Sender);
+
+    // Open and Import after their dialogs: the one way an archive is opened or a picture imported, from a
+    // menu, the command line or a drop. They throw as the commands do; the caller shows the error.
+    void OpenFile(const QString& path);
+    void ImportFile(const QString& path);
+    // `mosvane PATH`: opens PATH as Open does, showing a failure in the error box.
+    void OpenArgument(const QString& path);
 
     // The preview grid's events: draws cell (ACol, ARow) into Rect; and, asked before a cell becomes
     // current, writes the boxes into the tile being left and loads them from the proposed one, or refuses
     // a cell that holds no tile.
     void grdPreviewDrawCell(QObject* Sender, int ACol, int ARow, QPainter& Canvas, const QRect& Rect);
     void grdPreviewSelectCell(QObject* Sender, int ACol, int ARow, bool& CanSelect);
+    // After a press or key changed the selection: the panel shows it, one tile or several.
+    void grdPreviewSelectionChange(QObject* Sender);
+    // A box clicked, pressed with Space or its letter: on several tiles at once it sets or clears its bit on
+    // each of them now; on one tile it stays the working copy until the next selection request.
+    void cbxAttrClick(QObject* Sender);
+
+    // The set has tiles and differs from how it was made, opened or last saved, counting boxes not yet
+    // written back.
+    bool Modified() const;
 
     const TAttrTiles& Tiles() const { return *FTiles; }
     const QString& FileName() const { return FFileName; }
@@ -98,6 +127,12 @@ protected:
     // Shows a dialog modally and returns its modal result. The one place where the window waits for
     // the user, so a test can answer here instead.
     virtual int ExecuteModal(QDialog& dialog);
+    // The close box and Exit: a changed set is asked about first.
+    void closeEvent(QCloseEvent* event) override;
+
+    // A dropped ".TIA" opens and a dropped ".BMP" imports; anything else is refused.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();
@@ -107,11 +142,12 @@ private:
     // Shows a dialog through ExecuteModal; afterwards the window is the active one again and the control
     // that had the focus has it back, whatever the window system did meanwhile.
     int ShowModal(QDialog& dialog);
-    // Writes the boxes into the current tile, when the current cell holds one.
-    void CommitBoxes();
     template <class TileClass>
     void OpenAs(const QString& path);
     bool IsTerrain() const;
+    // What a drop carries: one local file named ".TIA" or ".BMP" in any case of letters.
+    enum class TDropKind { None, Archive, Picture };
+    static TDropKind DropKind(const QMimeData* data, QString* path = nullptr);
     // The tile number of a grid cell, and of the current cell.
     int TileAt(int col, int row) const;
     int CurrentTile() const;
@@ -128,8 +164,34 @@ private:
     // a cell that has just got a tile (hadTile false) shows it.
     void PanelAfterImport(bool hadTile);
 
+    // The Edit menu and the undo history.
+    void CreateEditMenu();
+    void UpdateEditMenu();
+    void ForgetHistory();
+    // The set is as saved now, at this point of the history.
+    void MarkSaved();
+    // After undo or redo: panel, labels and grid show the set as the step left it.
+    void AfterHistoryStep();
+    // The panel as the set holds the selection: one tile's flags, or for several tiles each box checked,
+    // unchecked or partly checked.
+    void ShowSelection();
+    void ShowTiles(const std::vector<int>& tiles);
+    // The byte the visible boxes make, and whether it differs from the current tile's (one tile selected).
+    std::uint8_t PanelAttr() const;
+    bool PanelPending() const;
+    QString PanelChangeText() const;
+    // Writes the boxes into the current tile as one undo step, when one tile is selected and they differ.
+    void CommitPanel();
+    // Sets the bytes of the given tiles through one undo step; nothing when none changes.
+    void ChangeAttrs(const std::vector<int>& tiles, const std::vector<std::uint8_t>& bytes, const QString& text);
+    // Before New, Open and close: true when the command may go on (nothing changed, saved, or let go).
+    bool CanDiscardChanges();
+
     std::unique_ptr<TAttrTiles> FTiles;
     QString FFileName;
+    QUndoStack* FHistory = nullptr;
+    // A change the history cannot undo (a failed import) since the set was made, opened or saved.
+    bool FChangedOutsideHistory = false;
     // Per file dialog kind: the folder it was left in and the name last chosen in it.
     struct TDialogUse {
         QString Folder, File;

@@ -1,5 +1,6 @@
 // Mosvane, the Korrabin tile-library editor.
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QIcon>
 #include <QPixmap>
 
@@ -12,7 +13,19 @@ int main(int argc, char* argv[]) {
     // display name it is not appended once more to every window caption by the window system.
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ProgramIconImage())));
+
+    // `mosvane [FILE]`, as the desktop entry starts it for a double-clicked archive.
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Korrabin tile-library editor"));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A tile archive (.TIA) to open."),
+                                 QStringLiteral("[file]"));
+    parser.process(application);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) parser.showHelp(2);
+
     TMainForm MainForm;
+    if (!files.isEmpty()) MainForm.OpenArgument(files.first());
     MainForm.show();
     return application.exec();
 }

@@ -7,6 +7,7 @@ configure_file(${CMAKE_CURRENT_SOURCE_DIR}/aboutinfo.h.in ${CMAKE_CURRENT_BINARY
 
 add_library(mosvane_ui STATIC
   main.cpp main.h
+  history.cpp history.h
   kinddlg.cpp kinddlg.h
   about.cpp about.h
   picturedlg.cpp picturedlg.h

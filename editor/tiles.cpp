@@ -88,3 +88,16 @@ void TAttrTiles::ReadAttrs(TStream& stream) {
 void TAttrTiles::WriteAttrs(TStream& stream) {
     if (!FAttrs.empty()) stream.WriteBuffer(FAttrs.data(), FAttrs.size());
 }
+
+std::unique_ptr<TAttrTiles> OpenTiles(const std::string& path) {
+    try {
+        auto terrain = std::make_unique<TTerrTiles>();
+        terrain->LoadFromFile(path);
+        return terrain;
+    } catch (...) {
+        // Not a terrain archive: it may be an item archive.
+    }
+    auto items = std::make_unique<TItemTiles>();
+    items->LoadFromFile(path);
+    return items;
+}

@@ -78,3 +78,7 @@ class TItemTiles : public TAttrTiles {
 public:
     std::string ClassName() const override { return "TItemTiles"; }
 };
+
+// The editor's Open: a terrain set reads the archive first, and when that fails an item set does; the
+// item attempt's failure is the one that goes out.
+std::unique_ptr<TAttrTiles> OpenTiles(const std::string& path);

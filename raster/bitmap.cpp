@@ -222,6 +222,8 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
     image.BitCount = bitCount;
     image.CoreHeader = core;
     image.BitFields = compression == BI_BITFIELDS;
+    image.FileHeaderSize = headerSize;
+    image.FileCompression = compression;
     DefaultMasks(image);
     if (image.BitFields) {
         std::uint8_t masks[12];
@@ -370,6 +372,7 @@ void TBitmapImage::Reset(int width, int height, int bitCount) {
     BitCount = bitCount;
     BitFields = false;
     CoreHeader = false;
+    FileHeaderSize = FileCompression = 0;
     DefaultMasks(*this);
     Colors.clear();
     if (bitCount <= 8) {

@@ -32,6 +32,11 @@ struct TBitmapImage {
     std::int32_t XPelsPerMeter = 0;
     std::int32_t YPelsPerMeter = 0;
     std::uint32_t ClrImportant = 0;
+    // What the header of the file it was read from said, for reports only (the writer goes by CoreHeader
+    // and BitFields): the header's size (12 core, 40 info, 108, 124 ...) and its compression (BI_RGB 0,
+    // BI_RLE8 1, BI_RLE4 2, BI_BITFIELDS 3). Both 0 for an image not read from a file.
+    std::uint32_t FileHeaderSize = 0;
+    std::uint32_t FileCompression = 0;
 
     // Bytes per row, padded to a multiple of 4.
     static std::size_t StrideFor(int width, int bitCount);

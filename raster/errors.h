@@ -19,3 +19,11 @@ inline constexpr const char* SFCreateError = "Cannot create file %s";
 
 // Replaces the first "%s" in fmt with arg.
 std::string FormatMessage(const std::string& fmt, const std::string& arg);
+
+// The text the error box shows: the message, with "." appended when it is not empty and its last
+// character sorts after ".". GUI-free so the command-line tool prints the same text.
+std::string ErrorBoxText(const std::string& message);
+
+// Inside a catch block: the message of the exception being handled ("Out of memory" for a failed
+// allocation, "" for anything that is no std::exception).
+std::string CurrentExceptionMessage();

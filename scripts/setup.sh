@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing, then builds into build/.
-# Usage: scripts/setup.sh [--tests]   (--tests also installs what the tests and benchmarks use, and builds
-# the benchmarks)
+# Usage: scripts/setup.sh [--tests | --package]   (--tests also installs what the tests and benchmarks
+# use, and builds the benchmarks; --package what building the Debian package needs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,10 +16,14 @@ if [ "${1:-}" = "--tests" ]; then
   # A real X server with a small window manager for the focus tests.
   packages+=(xvfb xauth openbox xdotool x11-utils)
   # The checks of the installed desktop files, the MIME type and the Debian package.
-  packages+=(desktop-file-utils appstream shared-mime-info xdg-utils dpkg-dev lintian file)
+  packages+=(desktop-file-utils appstream shared-mime-info xdg-utils dpkg-dev lintian file libglib2.0-bin)
   # The fuzz targets: clang's libFuzzer and its sanitizer runtimes.
   packages+=(clang libclang-rt-14-dev)
   benchmarks=ON
+fi
+if [ "${1:-}" = "--package" ]; then
+  # What CPack's Debian generator runs: dpkg-shlibdeps, and file to find the binaries.
+  packages+=(dpkg-dev file)
 fi
 
 missing=()

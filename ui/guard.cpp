@@ -11,11 +11,6 @@ std::function<void(const std::string&)>& Hook() {
 }
 }  // namespace
 
-std::string ErrorBoxText(const std::string& message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
-    return message;
-}
-
 void ShowErrorBox(const std::string& message) {
     const std::string text = ErrorBoxText(message);
     if (Hook()) {
@@ -30,12 +25,8 @@ void ShowErrorBox(const std::string& message) {
 void Guard(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const std::bad_alloc&) {
-        ShowErrorBox("Out of memory");
-    } catch (const std::exception& e) {
-        ShowErrorBox(e.what());
     } catch (...) {
-        ShowErrorBox("");
+        ShowErrorBox(CurrentExceptionMessage());
     }
 }
 

@@ -3,11 +3,9 @@
 #include <functional>
 #include <string>
 
-class QWidget;
+#include "errors.h"  // ErrorBoxText
 
-// The text the error box shows: the message, with "." appended when it is not empty and its last
-// character sorts after ".".
-std::string ErrorBoxText(const std::string& message);
+class QWidget;
 
 // Stop icon, one OK button, the application's display name as caption.
 void ShowErrorBox(const std::string& message);

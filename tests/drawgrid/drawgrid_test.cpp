@@ -10,7 +10,9 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <cctype>
+#include <algorithm>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -59,6 +61,7 @@ protected:
                 canSelect = !refused.contains({col, row});
             }
         };
+        grid->OnSelectionChange = [this] { selections.push_back(grid->Selection()); };
         grid->OnHandlerError = [this](std::exception_ptr error) {
             try {
                 std::rethrow_exception(error);
@@ -123,7 +126,8 @@ protected:
     TLog log;
     std::deque<bool> answers;  // answers given in turn, before the refused set is used
     std::set<TCell> refused;
-    std::vector<std::string> errors;  // what the handlers let out
+    std::vector<std::string> errors;           // what the handlers let out
+    std::vector<std::vector<int>> selections;  // what each selection change left selected
 };
 
 TEST_F(DrawGridTest, StartsAtTheFirstCellWithoutAsking) {
@@ -222,7 +226,13 @@ TEST_F(DrawGridTest, KeyboardMoves) {
         {"left", {3, 1}, Qt::Key_Left, Qt::NoModifier, false, TCell{2, 1}, {2, 1}},
         {"down", {3, 1}, Qt::Key_Down, Qt::NoModifier, false, TCell{3, 2}, {3, 2}},
         {"up", {3, 1}, Qt::Key_Up, Qt::NoModifier, false, TCell{3, 0}, {3, 0}},
-        {"shift moves like the plain key", {3, 1}, Qt::Key_Down, Qt::ShiftModifier, false, TCell{3, 2}, {3, 2}},
+        {"shift moves like the plain key and asks the same",
+         {3, 1},
+         Qt::Key_Down,
+         Qt::ShiftModifier,
+         false,
+         TCell{3, 2},
+         {3, 2}},
         {"refused down stays", {3, 1}, Qt::Key_Down, Qt::NoModifier, true, TCell{3, 2}, {3, 1}},
         {"right at the last column", {9, 1}, Qt::Key_Right, Qt::NoModifier, false, std::nullopt, {9, 1}},
         {"left at the first column", {0, 1}, Qt::Key_Left, Qt::NoModifier, false, std::nullopt, {0, 1}},
@@ -565,6 +575,311 @@ TEST_F(DrawnGridTest, ThrowingDrawHandlerIsReported) {
     EXPECT_TRUE(errors.empty());  // not from inside the paint
     QCoreApplication::processEvents();
     EXPECT_EQ(errors, std::vector<std::string>{"sheet gone"});
+}
+
+using TCells = std::vector<int>;
+
+// Cells numbered col + row * 10, as the grid numbers them.
+TCell At(int n) { return {n % 10, n / 10}; }
+
+class SelectionTest;
+
+// One user action on a grid whose current cell is 12 and only it is selected, and what it leaves.
+struct TSelectCase {
+    const char* Name;
+    std::function<void(SelectionTest&)> Act;
+    TLog Asked;
+    TCell After;
+    TCells Selected;
+    int Changes;  // selection changes reported to the owner
+};
+
+class SelectionTest : public DrawGridTest, public ::testing::WithParamInterface<TSelectCase> {
+public:
+    void Press(int n, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::mouseClick(View(), Qt::LeftButton, modifiers, Center(n % 10, n / 10));
+    }
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { Key(key, modifiers); }
+    void Turn(int delta) { Wheel(delta); }
+    void Refuse(int n) { refused = {At(n)}; }
+};
+
+void PrintTo(const TSelectCase& c, std::ostream* out) { *out << c.Name; }
+
+TEST_P(SelectionTest, ActionsOnTheSelection) {
+    const TSelectCase& c = GetParam();
+    Show();
+    GoTo(2, 1);
+    selections.clear();
+    c.Act(*this);
+    EXPECT_EQ(log, c.Asked);
+    EXPECT_EQ(Current(), c.After);
+    EXPECT_EQ(grid->Selection(), c.Selected);
+    EXPECT_EQ(grid->SelectedCount(), int(c.Selected.size()));
+    EXPECT_EQ(int(selections.size()), c.Changes);
+    if (!selections.empty()) {
+        EXPECT_EQ(selections.back(), c.Selected);
+    }
+    for (int n = 0; n < 100; ++n) {
+        const bool selected = std::find(c.Selected.begin(), c.Selected.end(), n) != c.Selected.end();
+        EXPECT_EQ(grid->IsSelected(n % 10, n / 10), selected) << n;
+    }
+}
+
+const auto Shift = Qt::ShiftModifier;
+const auto Ctrl = Qt::ControlModifier;
+using T = SelectionTest;
+
+const TSelectCase SelectCases[] = {
+    {"shift click forward runs in tile order across rows",
+     [](T& t) { t.Press(25, Shift); },
+     {{5, 2, 2, 1}},
+     {5, 2},
+     {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25},
+     1},
+    {"shift click backward", [](T& t) { t.Press(9, Shift); }, {{9, 0, 2, 1}}, {9, 0}, {9, 10, 11, 12}, 1},
+    // The range keeps its start: a second Shift click replaces the first range.
+    {"second shift click keeps the start",
+     [](T& t) {
+         t.Press(15, Shift);
+         t.Press(10, Shift);
+     },
+     {{5, 1, 2, 1}, {0, 1, 5, 1}},
+     {0, 1},
+     {10, 11, 12},
+     2},
+    {"shift click on the current cell", [](T& t) { t.Press(12, Shift); }, {{2, 1, 2, 1}}, {2, 1}, {12}, 1},
+    {"shift with the arrow keys",
+     [](T& t) {
+         t.Press(Qt::Key_Right, Shift);
+         t.Press(Qt::Key_Right, Shift);
+         t.Press(Qt::Key_Down, Shift);
+     },
+     {{3, 1, 2, 1}, {4, 1, 3, 1}, {4, 2, 4, 1}},
+     {4, 2},
+     {12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24},
+     3},
+    {"shift keys back over the start",
+     [](T& t) {
+         t.Press(Qt::Key_Right, Shift);
+         t.Press(Qt::Key_Up, Shift);
+     },
+     {{3, 1, 2, 1}, {3, 0, 3, 1}},
+     {3, 0},
+     {3, 4, 5, 6, 7, 8, 9, 10, 11, 12},
+     2},
+    {"shift end then shift home",
+     [](T& t) {
+         t.Press(Qt::Key_End, Shift);
+         t.Press(Qt::Key_Home, Shift);
+     },
+     {{9, 1, 2, 1}, {0, 1, 9, 1}},
+     {0, 1},
+     {10, 11, 12},
+     2},
+    {"a plain key after a range goes back to one cell",
+     [](T& t) {
+         t.Press(Qt::Key_Down, Shift);
+         t.Press(Qt::Key_Left);
+     },
+     {{2, 2, 2, 1}, {1, 2, 2, 2}},
+     {1, 2},
+     {21},
+     2},
+    {"a plain click after a range goes back to one cell",
+     [](T& t) {
+         t.Press(15, Shift);
+         t.Press(14);
+     },
+     {{5, 1, 2, 1}, {4, 1, 5, 1}},
+     {4, 1},
+     {14},
+     2},
+    {"the wheel goes back to one cell",
+     [](T& t) {
+         t.Press(15, Shift);
+         t.Turn(-120);
+     },
+     {{5, 1, 2, 1}, {5, 2, 5, 1}},
+     {5, 2},
+     {25},
+     2},
+    {"ctrl click adds cells",
+     [](T& t) {
+         t.Press(40, Ctrl);
+         t.Press(3, Ctrl);
+     },
+     {{0, 4, 2, 1}, {3, 0, 0, 4}},
+     {3, 0},
+     {3, 12, 40},
+     2},
+    // Taking out a cell that is not current asks nothing.
+    {"ctrl click takes out a cell",
+     [](T& t) {
+         t.Press(40, Ctrl);
+         t.Press(3, Ctrl);
+         t.Press(12, Ctrl);
+     },
+     {{0, 4, 2, 1}, {3, 0, 0, 4}},
+     {3, 0},
+     {3, 40},
+     3},
+    // The current cell hands over to the next selected one, which is asked like any other.
+    {"ctrl click takes out the current cell",
+     [](T& t) {
+         t.Press(40, Ctrl);
+         t.Press(3, Ctrl);
+         t.Press(3, Ctrl);
+     },
+     {{0, 4, 2, 1}, {3, 0, 0, 4}, {2, 1, 3, 0}},
+     {2, 1},
+     {12, 40},
+     3},
+    {"ctrl click takes out the last selected cell",
+     [](T& t) {
+         t.Press(40, Ctrl);
+         t.Press(40, Ctrl);
+     },
+     {{0, 4, 2, 1}, {2, 1, 0, 4}},
+     {2, 1},
+     {12},
+     2},
+    // The only selected cell stays: Ctrl on it is a plain press.
+    {"ctrl click on the only cell", [](T& t) { t.Press(12, Ctrl); }, {{2, 1, 2, 1}}, {2, 1}, {12}, 1},
+    {"shift click after ctrl clicks starts at the last one",
+     [](T& t) {
+         t.Press(40, Ctrl);
+         t.Press(43, Shift);
+     },
+     {{0, 4, 2, 1}, {3, 4, 0, 4}},
+     {3, 4},
+     {40, 41, 42, 43},
+     2},
+    {"refused shift click changes nothing",
+     [](T& t) {
+         t.Refuse(30);
+         t.Press(30, Shift);
+     },
+     {{0, 3, 2, 1}},
+     {2, 1},
+     {12},
+     0},
+    {"refused ctrl click changes nothing",
+     [](T& t) {
+         t.Press(13, Shift);
+         t.Refuse(30);
+         t.Press(30, Ctrl);
+     },
+     {{3, 1, 2, 1}, {0, 3, 3, 1}},
+     {3, 1},
+     {12, 13},
+     1},
+    {"refused plain click keeps the range",
+     [](T& t) {
+         t.Press(14, Shift);
+         t.Refuse(30);
+         t.Press(30);
+     },
+     {{4, 1, 2, 1}, {0, 3, 4, 1}},
+     {4, 1},
+     {12, 13, 14},
+     1},
+    // Refusing the cell that would take over keeps the current cell selected.
+    {"refused heir keeps the current cell",
+     [](T& t) {
+         t.Press(13, Shift);
+         t.Refuse(12);
+         t.Press(13, Ctrl);
+     },
+     {{3, 1, 2, 1}, {2, 1, 3, 1}},
+     {3, 1},
+     {12, 13},
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Grid, SelectionTest, ::testing::ValuesIn(SelectCases),
+                         [](const ::testing::TestParamInfo<TSelectCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.Name; *p; ++p)
+                                 if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                             return name;
+                         });
+
+// Shift with the button held drags the range along; Ctrl with it adds every cell passed.
+TEST_F(DrawGridTest, DragsWithShiftOrCtrl) {
+    Show();
+    GoTo(2, 1);
+    QTest::mousePress(View(), Qt::LeftButton, Qt::ShiftModifier, Center(4, 1));
+    QTest::mouseMove(View(), Center(5, 1));
+    QTest::mouseMove(View(), Center(1, 2));
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::ShiftModifier, Center(1, 2));
+    EXPECT_EQ(grid->Selection(), (TCells{12, 13, 14, 15, 16, 17, 18, 19, 20, 21}));
+
+    QTest::mousePress(View(), Qt::LeftButton, Qt::ControlModifier, Center(0, 3));
+    QTest::mouseMove(View(), Center(2, 3));
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::ControlModifier, Center(2, 3));
+    EXPECT_EQ(grid->Selection(), (TCells{12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 30, 32}));
+    EXPECT_EQ(Current(), TCell(2, 3));
+}
+
+// A change of the counts renumbers or drops cells: only the current one stays selected.
+TEST_F(DrawGridTest, CountChangesLeaveOnlyTheCurrentCellSelected) {
+    Show();
+    GoTo(2, 1);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::ShiftModifier, Center(5, 3));
+    ASSERT_EQ(grid->SelectedCount(), 24);
+    grid->SetRowCount(20);
+    EXPECT_EQ(grid->Selection(), TCells{35});
+
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::ShiftModifier, Center(1, 3));
+    ASSERT_EQ(grid->SelectedCount(), 5);
+    grid->SetColCount(8);
+    EXPECT_EQ(grid->Selection(), TCells{3 * 8 + 1});
+    grid->SelectCurrentOnly();
+    EXPECT_EQ(grid->Selection(), TCells{3 * 8 + 1});
+}
+
+// Several selected cells carry a mark that keeps the cell's own pixels apart; one cell alone has none.
+TEST_F(DrawnGridTest, SeveralSelectedCellsAreMarked) {
+    Show();
+    Focus(other);
+    GoTo(2, 1);
+    const QImage single = Grab();
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::ShiftModifier, Center(4, 1));
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::ControlModifier, Center(7, 3));
+    Focus(other);  // the marks show without the focus too
+    const QImage several = Grab();
+
+    const std::set<TCell> selected = {{2, 1}, {3, 1}, {4, 1}, {7, 3}};
+    std::set<QRgb> centres;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 10; ++col) {
+            SCOPED_TRACE(std::to_string(col) + "," + std::to_string(row));
+            const QRect cell = grid->CellRect(col, row);
+            EXPECT_EQ(single.pixel(cell.center()), CellColor(col, row).rgb());
+            const QRgb centre = several.pixel(cell.center());
+            if (!selected.contains({col, row})) {
+                EXPECT_EQ(centre, CellColor(col, row).rgb());
+                continue;
+            }
+            // Tinted, yet near the cell's own colour and apart from the other marked cells.
+            EXPECT_NE(centre, CellColor(col, row).rgb());
+            const QColor own = CellColor(col, row);
+            const QColor seen = QColor::fromRgb(centre);
+            EXPECT_LT(std::abs(seen.red() - own.red()) + std::abs(seen.green() - own.green()) +
+                          std::abs(seen.blue() - own.blue()),
+                      200);
+            EXPECT_TRUE(centres.insert(centre).second);
+            EXPECT_NE(several.pixel(cell.topLeft()), several.pixel(cell.center()));
+        }
+    }
+
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, Center(3, 1));
+    Focus(other);
+    const QImage back = Grab();
+    const QRect cell = grid->CellRect(7, 3);
+    EXPECT_EQ(back.pixel(cell.center()), CellColor(7, 3).rgb());
+    EXPECT_EQ(back.pixel(grid->CellRect(3, 1).topLeft()), CellColor(3, 1).rgb());
 }
 
 }  // namespace

@@ -132,6 +132,12 @@ std::function<bool()> MessageBoxReady() {
     return [] { return ActiveModal<QMessageBox>() != nullptr; };
 }
 
+// The question before a changed set is dropped, answered with its button that drops the changes.
+TStep DropTheChanges() {
+    return {"the question about the changes", MessageBoxReady(),
+            [] { Click(*ActiveModal<QMessageBox>()->button(QMessageBox::Discard)); }};
+}
+
 class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -206,11 +212,13 @@ TEST_F(DesktopTest, FocusComesBackToTheGridAfterEveryDialog) {
                    if (button->isDefault() && button->isVisible()) Click(*button);
            }},
           {"the error box", MessageBoxReady(), [] { PressKey("Return"); }}}},
-        {"New: the kind dialog's Cancel button", form.mnuNew,
-         {{"the dialog is up", [] { return ActiveModal<TTileKindDlg>() != nullptr; },
+        {"New: the question's button to drop the changes, the kind dialog's Cancel button", form.mnuNew,
+         {DropTheChanges(),
+          {"the dialog is up", [] { return ActiveModal<TTileKindDlg>() != nullptr; },
            [] { Click(*ActiveModal<TTileKindDlg>()->Button2); }}}},
-        {"Open: the Cancel button", form.mnuOpen,
-         {{"the dialog is up", FileDialogReady(), [] {
+        {"Open: the question's button to drop the changes, the dialog's Cancel button", form.mnuOpen,
+         {DropTheChanges(),
+          {"the dialog is up", FileDialogReady(), [] {
                auto& dialog = *ActiveModal<QFileDialog>();
                for (QPushButton* button : dialog.findChildren<QPushButton*>())
                    if (!button->isDefault() && button->isVisible() && button->text().contains(QStringLiteral("Cancel")))

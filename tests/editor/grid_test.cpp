@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
@@ -108,7 +109,13 @@ public:
                 Form.cbxCanMove->isChecked(), Form.cbxSource->isChecked()};
     }
 
+    // A set changed by earlier steps is let go when asked.
+    void LetChangesGo() {
+        if (Form.Modified()) Form.Answer([](QDialog&) { return int(QMessageBox::Discard); });
+    }
+
     void Open(const QString& path) {
+        LetChangesGo();
         Form.Answer(ChooseFile(path));
         Form.mnuOpen->trigger();
         ASSERT_TRUE(Errors.Texts.empty()) << Errors.Texts.front();
@@ -482,6 +489,7 @@ const TPanelCase PanelCases[] = {
      [](PanelTest& t) {
          const QString junk = t.Path("junk.TIA");
          WriteBytes(junk, std::vector<unsigned char>(40, 'x'));
+         t.LetChangesGo();
          t.Form.Answer(ChooseFile(junk));
          t.Form.mnuOpen->trigger();
          EXPECT_EQ(t.Errors.Texts, std::vector<std::string>{"File signature not match."});
@@ -489,6 +497,7 @@ const TPanelCase PanelCases[] = {
      0, 0, 6, TPanel{NoTile}, std::nullopt},
     {"NewClears", 3, true, 6,
      [](PanelTest& t) {
+         t.LetChangesGo();
          t.Form.Answer([](QDialog& dialog) {
              dynamic_cast<TTileKindDlg&>(dialog).rgpTileKind->SetItemIndex(1);
              return mrOk;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -183,9 +184,10 @@ TEST_F(MainFormTest, MenuHasItsCaptionsAndSeparatorsInOrder) {
         return result;
     };
     const QList<QAction*> top = Form.menuBar()->actions();
-    ASSERT_EQ(top.size(), 2);
+    ASSERT_EQ(top.size(), 3);
     EXPECT_EQ(top[0]->text().toStdString(), "檔案(&F)");
-    EXPECT_EQ(top[1]->text().toStdString(), "說明(&H)");
+    EXPECT_EQ(top[1]->text().toStdString(), "編輯(&E)");
+    EXPECT_EQ(top[2]->text().toStdString(), "說明(&H)");
     EXPECT_EQ(captions(Form.F1), file);
     EXPECT_EQ(captions(Form.H1), std::vector<std::string>{"關於(&A)"});
     EXPECT_EQ(Form.mnuSave->property("Tag").toInt(), 0);
@@ -530,9 +532,8 @@ TEST_F(MainFormTest, FailedSaveAsKeepsTheCurrentPath) {
         }
         EXPECT_EQ(Form.FileName(), path);
         EXPECT_EQ(Form.windowTitle().toStdString(), caption);
-        Form.Shown.clear();
-        Form.Answer(ChooseKind(0));
-        Form.mnuNew->trigger();
+        // The imported set was never saved: the next Open asks, and is told to drop it.
+        if (!opened) Form.Answer([](QDialog&) { return int(QMessageBox::Discard); });
     }
     EXPECT_EQ(Form.FileName(), archive);
 }

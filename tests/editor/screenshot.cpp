@@ -1,4 +1,5 @@
-// Shows the editor window with an archive opened through its own Open command, or one of its dialogs,
+// Shows the editor window with an archive opened through its own Open command, or one of its dialogs
+// (about, picture, or the question on closing a changed set),
 // for a screenshot under a virtual display (screenshot.sh). Quits by itself after a few seconds.
 #include <QApplication>
 #include <QCheckBox>
@@ -67,7 +68,9 @@ public:
 
 protected:
     int ExecuteModal(QDialog& dialog) override {
-        dynamic_cast<QFileDialog&>(dialog).selectFile(FArchive);
+        auto* files = dynamic_cast<QFileDialog*>(&dialog);
+        if (!files) return dialog.exec();  // the save question, shown for real
+        files->selectFile(FArchive);
         return QDialog::Accepted;
     }
 
@@ -91,12 +94,19 @@ int main(int argc, char** argv) {
     form.mnuOpen->trigger();
     form.show();
     if (what == QStringLiteral("window")) {
-        // Tile 12, a target spot, selected.
+        // Tiles 10 to 17 selected, a click and a Shift click: their flags partly set.
         if (!QTest::qWaitForWindowExposed(&form)) return 1;
         QTest::mouseClick(form.grdPreview->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          form.grdPreview->CellRect(2, 1).center());
+                          form.grdPreview->CellRect(0, 1).center());
+        QTest::mouseClick(form.grdPreview->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                          form.grdPreview->CellRect(7, 1).center());
         form.activateWindow();
         form.grdPreview->setFocus();
+    }
+    if (what == QStringLiteral("question")) {
+        // A flag ticked, then the close box: the question before the change is dropped.
+        form.cbxCanPass->click();
+        QTimer::singleShot(500, &form, [&form] { form.close(); });
     }
     TAboutBox about(&form);
     if (what == QStringLiteral("about")) about.show();

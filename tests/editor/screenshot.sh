@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes a screenshot of the editor window with an archive open, under a virtual X display; "about" and
-# "picture" show that dialog over it. Usage: tests/editor/screenshot.sh BUILD_DIR OUTPUT.png [about|picture]
+# "picture" and "question" show that dialog over it. Usage: tests/editor/screenshot.sh BUILD_DIR OUTPUT.png [about|picture|question]
 set -euo pipefail
 build=$1 out=$2 what=${3:-window}
 cmake --build "$build" --target editor_screenshot

@@ -1,0 +1,56 @@
+#pragma once
+// The two kinds by their command-line names, their flags, flag changes ("3,7-12:pass,target") and the
+// flag files (CSV and JSON) that extract writes and pack reads.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tiles.h"
+
+// A wrong command line found after parsing: exit status 2.
+class TUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TKindInfo {
+    const char* Name;      // "terrain" or "items"
+    const char* Flags[2];  // bit 0, bit 1
+};
+extern const TKindInfo TerrainKind;
+extern const TKindInfo ItemsKind;
+
+// nullptr for a name that is neither kind.
+const TKindInfo* KindByName(const std::string& name);
+const TKindInfo& KindOf(const TAttrTiles& tiles);
+std::unique_ptr<TAttrTiles> NewTiles(const TKindInfo& kind);
+
+// Tiles and flag names, as given: "3,7-12:pass,target". The names are checked against a kind later,
+// once the archive is loaded.
+struct TFlagSpec {
+    std::vector<std::pair<std::int32_t, std::int32_t>> Tiles;  // first, last (inclusive)
+    std::vector<std::string> Names;
+};
+// TUsageError for bad syntax or a name that is no flag of either kind.
+TFlagSpec ParseFlagSpec(const std::string& text);
+// The bits the names stand for in kind; TUsageError for a flag of the other kind.
+std::uint8_t FlagMask(const TKindInfo& kind, const std::vector<std::string>& names);
+
+// The flag files: "csv" or "json" by the name's extension (any case); TUsageError for anything else.
+std::string FlagFileFormat(const std::string& path);
+
+// One row per tile: tile, the kind's two flags as 0/1, the whole attribute byte.
+std::string FlagsCsv(const TAttrTiles& tiles);
+nlohmann::ordered_json FlagsJson(const TAttrTiles& tiles);
+// What a file in either format, written by FlagsCsv or FlagsJson or by hand, sets: tile -> byte. A row
+// without its byte gets the byte its two flags make; a row with one must agree with its flags. Fails
+// with an Exception naming the line or entry at fault.
+std::map<std::int32_t, std::uint8_t> ReadFlagFile(const std::string& path, const TKindInfo& kind);
+
+// JSON as text, with any invalid UTF-8 (a file name in another encoding) replaced.
+std::string DumpJson(const nlohmann::ordered_json& json);

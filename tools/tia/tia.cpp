@@ -1,0 +1,343 @@
+#include "tia.h"
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+
+#include "errors.h"
+#include "flags.h"
+#include "streams.h"
+
+namespace {
+
+constexpr std::size_t ArchiveHeadSize = 13 + 10 + 4;  // signature, kind, count
+
+// A failure tied to a file, reported as "FILE: message".
+class TFileError : public std::runtime_error {
+public:
+    TFileError(std::string file, const std::string& message) : std::runtime_error(message), File(std::move(file)) {}
+    std::string File;
+};
+
+// Runs a step on a file; whatever it throws becomes the file's error with the editor's text for it.
+template <class F>
+auto OnFile(const std::string& file, F&& step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const TUsageError&) {
+        throw;
+    } catch (...) {
+        throw TFileError(file, ErrorBoxText(CurrentExceptionMessage()));
+    }
+}
+
+const char* CompressionName(std::uint32_t compression) {
+    switch (compression) {
+        case 0:
+            return "BI_RGB";
+        case 1:
+            return "BI_RLE8";
+        case 2:
+            return "BI_RLE4";
+        case 3:
+            return "BI_BITFIELDS";
+        default:
+            return "unknown";
+    }
+}
+
+const char* HeaderName(std::uint32_t size) {
+    switch (size) {
+        case 12:
+            return "core";
+        case 40:
+            return "info";
+        case 52:
+            return "v2";
+        case 56:
+            return "v3";
+        case 108:
+            return "v4";
+        case 124:
+            return "v5";
+        default:
+            return "other";
+    }
+}
+
+nlohmann::ordered_json InfoOf(const std::string& file, const TAttrTiles& tiles) {
+    const TKindInfo& kind = KindOf(tiles);
+    const TBitmapImage& sheet = tiles.Bitmap().Image();
+    std::int64_t flagged[2] = {0, 0};
+    for (std::int32_t i = 0; i < tiles.Count(); ++i)
+        for (int bit = 0; bit < 2; ++bit) flagged[bit] += tiles.GetAttr(i) >> bit & 1;
+    return {{"file", file},
+            {"kind", kind.Name},
+            {"count", tiles.Count()},
+            {"width", sheet.Width},
+            {"height", sheet.Height},
+            {"bits_per_pixel", sheet.BitCount},
+            {"compression", CompressionName(sheet.FileCompression)},
+            {"header", HeaderName(sheet.FileHeaderSize)},
+            {"header_size", sheet.FileHeaderSize},
+            {"file_size", OnFile(file, [&] { return std::filesystem::file_size(file); })},
+            {"flags", {{kind.Flags[0], flagged[0]}, {kind.Flags[1], flagged[1]}}}};
+}
+
+void PrintInfo(std::ostream& out, const nlohmann::ordered_json& info) {
+    const auto& flags = info["flags"];
+    out << info["file"].get<std::string>() << ": " << info["kind"].get<std::string>() << ", " << info["count"]
+        << " tiles\n"
+        << "  sheet: " << info["width"] << " x " << info["height"] << ", " << info["bits_per_pixel"]
+        << " bits per pixel, " << info["compression"].get<std::string>() << ", " << info["header"].get<std::string>()
+        << " header (" << info["header_size"] << " bytes)\n"
+        << "  file: " << info["file_size"] << " bytes\n"
+        << "  flagged:";
+    const char* separator = " ";
+    for (const auto& [name, count] : flags.items()) {
+        out << separator << name << " " << count;
+        separator = ", ";
+    }
+    out << "\n";
+}
+
+// Each file in turn; a file that fails is reported and the rest still run.
+int EachFile(const std::vector<std::string>& files, std::ostream& err,
+             const std::function<void(const std::string&)>& action) {
+    int status = 0;
+    for (const std::string& file : files) {
+        try {
+            action(file);
+        } catch (const TFileError& e) {
+            err << e.File << ": " << e.what() << "\n";
+            status = 1;
+        }
+    }
+    return status;
+}
+
+std::unique_ptr<TAttrTiles> Open(const std::string& file) {
+    return OnFile(file, [&] { return OpenTiles(file); });
+}
+
+// Files written together: each goes in its own new file beside the target, and they replace their targets
+// only once every one is complete.
+class TOutputs {
+public:
+    void Add(const std::string& path, const void* data, std::size_t size) {
+        OnFile(path, [&] {
+            FStreams.push_back({path, std::make_unique<TSafeFileWriteStream>(path)});
+            FStreams.back().second->WriteBuffer(data, size);
+        });
+    }
+    void Commit() {
+        for (auto& [path, stream] : FStreams) OnFile(path, [&] { stream->Commit(); });
+    }
+
+private:
+    std::vector<std::pair<std::string, std::unique_ptr<TSafeFileWriteStream>>> FStreams;
+};
+
+std::string FlagFileText(const TAttrTiles& tiles, const std::string& path) {
+    return FlagFileFormat(path) == "csv" ? FlagsCsv(tiles) : DumpJson(FlagsJson(tiles));
+}
+
+struct TArgs {
+    std::vector<std::string> Files;
+    std::string Archive, Sheet, Output, FlagFile, Kind;
+    std::vector<std::string> Set, Clear;
+    bool Json = false;
+};
+
+int RunInfo(const TArgs& args, std::ostream& out, std::ostream& err) {
+    nlohmann::ordered_json all = nlohmann::ordered_json::array();
+    const int status = EachFile(args.Files, err, [&](const std::string& file) {
+        const nlohmann::ordered_json info = InfoOf(file, *Open(file));
+        if (args.Json)
+            all.push_back(info);
+        else
+            PrintInfo(out, info);
+    });
+    if (args.Json) out << DumpJson(all);
+    return status;
+}
+
+int RunCheck(const TArgs& args, std::ostream& out, std::ostream& err) {
+    nlohmann::ordered_json all = nlohmann::ordered_json::array();
+    int status = 0;
+    for (const std::string& file : args.Files) {
+        try {
+            const auto tiles = Open(file);
+            const char* kind = KindOf(*tiles).Name;
+            if (args.Json)
+                all.push_back({{"file", file}, {"ok", true}, {"kind", kind}, {"count", tiles->Count()}});
+            else
+                out << file << ": ok, " << kind << ", " << tiles->Count() << " tiles\n";
+        } catch (const TFileError& e) {
+            status = 1;
+            if (args.Json)
+                all.push_back({{"file", file}, {"ok", false}, {"error", e.what()}});
+            else
+                err << file << ": " << e.what() << "\n";
+        }
+    }
+    if (args.Json) out << DumpJson(all);
+    return status;
+}
+
+int RunExtract(const TArgs& args) {
+    if (!args.FlagFile.empty()) FlagFileFormat(args.FlagFile);
+    const auto tiles = Open(args.Archive);
+    // The sheet exactly as stored: everything after the attribute bytes of an archive that loaded.
+    const std::string bytes = OnFile(args.Archive, [&] {
+        TFileReadStream stream(args.Archive);
+        std::string all(std::size_t(stream.Remaining()), '\0');
+        stream.ReadBuffer(all.data(), all.size());
+        return all;
+    });
+    const std::size_t sheetAt = ArchiveHeadSize + std::size_t(tiles->Count());
+    if (bytes.size() <= sheetAt) throw TFileError(args.Archive, ErrorBoxText("the archive changed while it was read"));
+    TOutputs outputs;
+    outputs.Add(args.Output, bytes.data() + sheetAt, bytes.size() - sheetAt);
+    if (!args.FlagFile.empty()) {
+        const std::string text = FlagFileText(*tiles, args.FlagFile);
+        outputs.Add(args.FlagFile, text.data(), text.size());
+    }
+    outputs.Commit();
+    return 0;
+}
+
+int RunPack(const TArgs& args) {
+    const TKindInfo& kind = *KindByName(args.Kind);
+    std::map<std::int32_t, std::uint8_t> bytes;
+    if (!args.FlagFile.empty()) {
+        FlagFileFormat(args.FlagFile);
+        bytes = OnFile(args.FlagFile, [&] { return ReadFlagFile(args.FlagFile, kind); });
+    }
+    // What the editor does: New of the kind, Import, the flags ticked, Save.
+    const auto tiles = NewTiles(kind);
+    OnFile(args.Sheet, [&] { tiles->ImportBitmap(args.Sheet); });
+    // The editor offers no Save for a set without tiles.
+    if (tiles->Count() == 0) throw TFileError(args.Sheet, ErrorBoxText(SNoTiles));
+    for (const auto& [tile, byte] : bytes) {
+        if (tile >= tiles->Count())
+            throw TFileError(args.FlagFile, ErrorBoxText("tile " + std::to_string(tile) + " is not in the sheet's " +
+                                                         std::to_string(tiles->Count()) + " tiles"));
+        tiles->SetAttr(tile, byte);
+    }
+    OnFile(args.Output, [&] { tiles->SaveToFile(args.Output); });
+    return 0;
+}
+
+int RunFlags(const TArgs& args, std::ostream& out) {
+    std::vector<TFlagSpec> set, clear;
+    for (const std::string& text : args.Set) set.push_back(ParseFlagSpec(text));
+    for (const std::string& text : args.Clear) clear.push_back(ParseFlagSpec(text));
+    const auto tiles = Open(args.Archive);
+    if (set.empty() && clear.empty()) {
+        out << (args.Json ? DumpJson(FlagsJson(*tiles)) : FlagsCsv(*tiles));
+        return 0;
+    }
+    // Every change is checked before the first is made.
+    const TKindInfo& kind = KindOf(*tiles);
+    std::vector<std::uint8_t> setBits(std::size_t(tiles->Count()), 0), clearBits(setBits.size(), 0);
+    for (auto* specs : {&set, &clear}) {
+        auto& bits = specs == &set ? setBits : clearBits;
+        for (const TFlagSpec& spec : *specs) {
+            std::uint8_t mask = 0;
+            try {
+                mask = FlagMask(kind, spec.Names);
+            } catch (const TUsageError& e) {
+                throw TUsageError(args.Archive + ": " + e.what());
+            }
+            for (const auto& [first, last] : spec.Tiles) {
+                if (last >= tiles->Count())
+                    throw TUsageError(args.Archive + ": tile " + std::to_string(last) + " is beyond its " +
+                                      std::to_string(tiles->Count()) + " tiles");
+                for (std::int32_t tile = first; tile <= last; ++tile) bits[std::size_t(tile)] |= mask;
+            }
+        }
+    }
+    bool changed = false;
+    for (std::int32_t tile = 0; tile < tiles->Count(); ++tile) {
+        const auto i = std::size_t(tile);
+        if (setBits[i] & clearBits[i])
+            throw TUsageError(args.Archive + ": tile " + std::to_string(tile) + " has a flag both set and cleared");
+        const std::uint8_t old = tiles->GetAttr(tile);
+        const auto updated = std::uint8_t((old | setBits[i]) & ~clearBits[i]);
+        changed = changed || updated != old;
+        tiles->SetAttr(tile, updated);
+    }
+    // An archive whose flags already read so is left untouched, sheet bytes and all.
+    if (changed) OnFile(args.Archive, [&] { tiles->SaveToFile(args.Archive); });
+    return 0;
+}
+
+}  // namespace
+
+int RunTia(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app("Inspects, checks, unpacks, packs and re-flags Korrabin tile archives (.TIA).", "tia");
+    app.set_version_flag("--version", std::string("tia ") + TIA_VERSION);
+    app.require_subcommand(1);
+    TArgs args;
+    const std::string flagHelp = "flag names: terrain pass, target; items push, box";
+
+    auto* info = app.add_subcommand("info", "Kind, tile count, sheet format, file size and flag counts of archives");
+    info->add_option("FILE", args.Files, "Tile archives")->required();
+    info->add_flag("--json", args.Json, "One JSON array of objects instead of text");
+
+    auto* check =
+        app.add_subcommand("check", "Loads archives as the editor's Open does; exit 1 when any does not load");
+    check->add_option("FILE", args.Files, "Tile archives")->required();
+    check->add_flag("--json", args.Json, "One JSON array of objects instead of text");
+
+    auto* extract = app.add_subcommand("extract", "Writes an archive's sheet as stored, and its flags");
+    extract->add_option("ARCHIVE", args.Archive, "Tile archive")->required();
+    extract->add_option("-o,--output", args.Output, "The sheet's BMP file")->required();
+    extract->add_option("--flags", args.FlagFile, "Flag file to write: .csv or .json");
+
+    auto* pack = app.add_subcommand("pack", "Makes an archive from a BMP sheet, as the editor's New, Import and Save");
+    pack->add_option("--kind", args.Kind, "terrain or items")
+        ->required()
+        ->check(CLI::IsMember({TerrainKind.Name, ItemsKind.Name}));
+    pack->add_option("SHEET", args.Sheet, "BMP file")->required();
+    pack->add_option("-o,--output", args.Output, "Tile archive to write")->required();
+    pack->add_option("--flags", args.FlagFile, "Flag file to read: .csv or .json");
+
+    auto* flags = app.add_subcommand("flags", "Lists the flags of each tile, or sets and clears them");
+    flags->add_option("ARCHIVE", args.Archive, "Tile archive")->required();
+    flags->add_option("--set", args.Set, "TILES:FLAGS to set, e.g. 3,7-12:pass,target; " + flagHelp);
+    flags->add_option("--clear", args.Clear, "TILES:FLAGS to clear, e.g. 0-9:target");
+    flags->add_flag("--json", args.Json, "List as JSON instead of CSV");
+
+    // CLI11 would only say that a command is required.
+    if (argc > 1 && argv[1][0] != '-') {
+        bool known = false;
+        for (const CLI::App* command : app.get_subcommands({})) known = known || command->get_name() == argv[1];
+        if (!known) {
+            err << "Unknown command \"" << argv[1] << "\"; the commands are info, check, extract, pack and flags\n"
+                << "Run with --help for more information.\n";
+            return 2;
+        }
+    }
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e, out, err) == 0 ? 0 : 2;
+    }
+
+    try {
+        if (info->parsed()) return RunInfo(args, out, err);
+        if (check->parsed()) return RunCheck(args, out, err);
+        if (extract->parsed()) return RunExtract(args);
+        if (pack->parsed()) return RunPack(args);
+        return RunFlags(args, out);
+    } catch (const TUsageError& e) {
+        err << e.what() << "\n";
+        return 2;
+    } catch (const TFileError& e) {
+        err << e.File << ": " << e.what() << "\n";
+        return 1;
+    }
+}
