@@ -22,19 +22,26 @@ void TTiles::SetCount(std::int32_t count) {
 }
 
 void TTiles::ImportBitmap(const std::string& path) {
-    FBitmap->LoadFromFile(path);
+    // The file is read and brought to whole tile rows 320 wide on a bitmap of its own, which takes the
+    // sheet's place only when all of that worked: a refused import leaves the set as it was.
+    TBitmap sheet;
+    sheet.Assign(*FBitmap);  // an empty file keeps the sheet's format and transparency settings
+    sheet.LoadFromFile(path);
     // A sheet that cannot be brought to 320 pixels wide within the pixel limit (a zero-width file claiming
-    // billions of rows) is refused before its tile count allocates anything.
-    const std::uint64_t rows = std::uint64_t(FBitmap->Height() / TileSize);
-    if (TBitmapImage::StrideFor(SheetWidth, FBitmap->BitCount()) * rows * TileSize > MaxPixelBytes)
+    // billions of rows) is refused before anything is allocated for it.
+    const std::int64_t rows = sheet.Height() / TileSize;
+    if (TBitmapImage::StrideFor(SheetWidth, sheet.BitCount()) * std::uint64_t(rows) * TileSize > MaxPixelBytes)
         throw Exception(SOutOfMemory);
-    SetCount(FBitmap->Height() / TileSize * TilesPerRow);
-    if (FBitmap->Width() != SheetWidth) FBitmap->SetWidth(SheetWidth);
-    const int height = FCount / TilesPerRow * TileSize;
-    if (FBitmap->Height() != height) FBitmap->SetHeight(height);
+    sheet.SetSize(SheetWidth, int(rows) * TileSize);
+    SetCount(std::int32_t(rows) * TilesPerRow);
+    FBitmap->Assign(sheet);
 }
 
 void TTiles::SaveToFile(const std::string& path) {
+    // Never put an archive its reader would refuse in place of a file: a set whose sheet cannot hold its
+    // tiles fails as loading it would, before the file is touched.
+    if (FCount > 0 && FBitmap->Width() < SheetWidth) throw Exception(SInvalidWidth);
+    if (FCount > 0 && std::int64_t(RowCount()) * TilesPerRow < FCount) throw Exception(SInvalidHeight);
     // The archive is written beside the old one and only replaces it once complete.
     TSafeFileWriteStream stream(path);
     stream.WriteBuffer(ArchiveSignature, std::strlen(ArchiveSignature));

@@ -6,13 +6,28 @@
 #include <new>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
-#include "bitmap.h"
+#include "blit.h"
+#include "image.h"
+
+// A table bitmap selected here is drawn on through a full-colour copy (Work), so that colours a blit makes
+// on the way (black in a table without black, the OR of two entries) reach the next blit unchanged. After
+// each blit into it the bitmap gets its nearest entries back, so it always shows what it holds;
+// Synced is what it held then, so a change made from outside between blits starts a fresh copy, and
+// Base its indexes when the copy was made, so that pixels coming back to their colour get their entry back.
+struct TWorkCopy {
+    TBitmapImage Work;
+    TPixelBuffer Synced;
+    std::vector<TRGBQuad> Table;
+    TPixelBuffer Base;
+};
 
 struct TDeviceContext {
     HBITMAP Bitmap = nullptr;
     TColor TextColor = clBlack;
     TColor BkColor = clWhite;
+    std::unique_ptr<TWorkCopy> Copy;
 };
 
 namespace {
@@ -20,6 +35,44 @@ namespace {
 // A monochrome bitmap has no colour table: its pixels read as black (0) and white (1), and blits to and
 // from colour bitmaps give them the contexts' colours. A 1-bit bitmap with a table is a colour bitmap.
 bool IsMono(const TBitmapImage& image) { return image.BitCount == 1 && image.Colors.empty(); }
+
+// Large pixel buffers that DeleteObject freed, kept for the next bitmap of about their size: their pages
+// stay mapped, so a routine that makes and frees its working bitmaps on every call does not pay the page
+// faults of fresh memory each time. Bounded, so that little is held.
+constexpr std::size_t SpareFrom = std::size_t(256) << 10, SpareLimit = std::size_t(64) << 20;
+
+std::vector<TPixelBuffer>& Spares() {
+    static std::vector<TPixelBuffer> spares;
+    return spares;
+}
+
+// size bytes, all 0.
+TPixelBuffer TakeBuffer(std::size_t size) {
+    TPixelBuffer buffer;
+    auto& spares = Spares();
+    const auto fit = std::find_if(spares.begin(), spares.end(), [&](const TPixelBuffer& b) {
+        return b.capacity() >= size && b.capacity() / 2 <= size;
+    });
+    if (fit != spares.end()) {
+        buffer = std::move(*fit);
+        spares.erase(fit);
+    }
+    buffer.resize(size);
+    if (size) std::memset(buffer.data(), 0, size);
+    return buffer;
+}
+
+void GiveBack(TPixelBuffer buffer) {
+    if (buffer.capacity() < SpareFrom) return;
+    auto& spares = Spares();
+    spares.push_back(std::move(buffer));
+    std::size_t total = 0;
+    for (const TPixelBuffer& b : spares) total += b.capacity();
+    while (total > SpareLimit) {
+        total -= spares.front().capacity();
+        spares.erase(spares.begin());
+    }
+}
 
 // Returns nullptr when the pixels would pass the limit or memory runs out: drawing calls report
 // failure by their result, never by an exception.
@@ -29,7 +82,10 @@ std::unique_ptr<TBitmapImage> NewImage(int width, int height, int bitCount) {
         return nullptr;
     try {
         auto image = std::make_unique<TBitmapImage>();
-        image->Reset(width, height, bitCount);
+        image->Reset(0, 0, bitCount);
+        image->Width = width;
+        image->Height = height;
+        image->Bits = TakeBuffer(image->Stride() * std::size_t(height));
         return image;
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -62,16 +118,8 @@ HDC Holder(HBITMAP bitmap) {
     return nullptr;
 }
 
-// A colour as the image's format holds it: the nearest table entry, or the colour cut to the channel
-// widths and widened again. Comparisons with the image's pixels use this, never the colour as given.
-TColor HeldColor(const TBitmapImage& image, TColor color) { return image.ValueToColor(image.ColorToValue(color)); }
-
-// The part of a w x h blit that lies inside both bitmaps, as offsets into the block (empty: all 0).
-struct TClip {
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
-};
-
-TClip ClipBlock(const TBitmapImage& dst, int x, int y, int w, int h, const TBitmapImage& src, int sx, int sy) {
+// The part of a w x h blit that lies inside both bitmaps (empty: W or H 0).
+TBlitBlock ClipBlock(const TBitmapImage& dst, int x, int y, int w, int h, const TBitmapImage& src, int sx, int sy) {
     // In 64 bits: a position near the end of the int range plus a width must not wrap.
     using std::int64_t;
     const int64_t left = std::max<int64_t>({0, -int64_t(x), -int64_t(sx)});
@@ -79,55 +127,68 @@ TClip ClipBlock(const TBitmapImage& dst, int x, int y, int w, int h, const TBitm
     const int64_t right = std::min<int64_t>({w, dst.Width - int64_t(x), src.Width - int64_t(sx)});
     const int64_t bottom = std::min<int64_t>({h, dst.Height - int64_t(y), src.Height - int64_t(sy)});
     if (left >= right || top >= bottom) return {};
-    return {int(left), int(top), int(right), int(bottom)};
+    return {int(x + left), int(y + top), int(right - left), int(bottom - top), int(sx + left), int(sy + top)};
 }
 
-// Runs pixel(...) over every pixel of the blit that lies inside both bitmaps, reading a
-// snapshot when source and destination are the same bitmap so that overlapping blocks copy correctly.
-template <class PixelFn>
-void ForEachPixel(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, PixelFn pixel) {
-    TBitmapImage& to = *dst->Bitmap;
-    std::unique_ptr<TBitmapImage> snapshot;
-    if (dst->Bitmap == src->Bitmap) snapshot = std::make_unique<TBitmapImage>(to);
-    const TBitmapImage& from = snapshot ? *snapshot : *src->Bitmap;
-    const TClip clip = ClipBlock(to, x, y, w, h, from, sx, sy);
-    for (int j = clip.Top; j < clip.Bottom; ++j)
-        for (int i = clip.Left; i < clip.Right; ++i) pixel(to, x + i, y + j, from, sx + i, sy + j);
-}
-
-// A source pixel's colour in the destination's terms.
-struct TConversion {
-    bool FromMono, ToMono;
-    TColor SourceBk;  // the source context's background colour as the source holds it
-    TColor DestText, DestBk;
-
-    TConversion(const TDeviceContext& dst, const TDeviceContext& src)
-        : FromMono(IsMono(*src.Bitmap)),
-          ToMono(IsMono(*dst.Bitmap)),
-          SourceBk(HeldColor(*src.Bitmap, src.BkColor)),
-          DestText(dst.TextColor),
-          DestBk(dst.BkColor) {}
-
-    TColor operator()(TColor color) const {
-        if (FromMono && !ToMono) return color == clWhite ? DestBk : DestText;
-        if (!FromMono && ToMono) return color == SourceBk ? clWhite : clBlack;
-        return color;
-    }
-};
+bool HasTable(const TBitmapImage& image) { return image.Indexed() && !IsMono(image); }
 
 bool KnownRop(std::uint32_t rop) { return rop == SRCCOPY || rop == NOTSRCCOPY || rop == SRCAND || rop == SRCPAINT; }
 
-TColor Combine(std::uint32_t rop, TColor s, TColor d) {
-    switch (rop) {
-        case NOTSRCCOPY:
-            return ~s & 0xFFFFFFu;
-        case SRCAND:
-            return s & d;
-        case SRCPAINT:
-            return s | d;
-        default:
-            return s;
+// What blits read and write for the bitmap in dc: the bitmap itself, or its full-colour copy.
+TBlitSide SideOf(HDC dc) {
+    TBitmapImage& image = *dc->Bitmap;
+    TBlitSide side{&image, &image, dc->TextColor, dc->BkColor};
+    if (!HasTable(image)) {
+        dc->Copy.reset();
+        return side;
     }
+    TWorkCopy* copy = dc->Copy.get();
+    if (!copy || copy->Work.Width != image.Width || copy->Work.Height != image.Height || copy->Synced != image.Bits ||
+        copy->Table != image.Colors) {
+        auto fresh = std::make_unique<TWorkCopy>();
+        fresh->Work.Reset(image.Width, image.Height, 32);
+        ExpandToFullColor(image, fresh->Work, 0, image.Height);
+        fresh->Synced = image.Bits;
+        fresh->Base = image.Bits;
+        fresh->Table = image.Colors;
+        dc->Copy = std::move(fresh);
+        copy = dc->Copy.get();
+    }
+    side.Pixels = &copy->Work;
+    return side;
+}
+
+// After a blit into dc's rows [top, bottom): the table bitmap takes the nearest entries of its copy.
+void SyncBack(HDC dc, int top, int bottom) {
+    if (!dc->Copy) return;
+    TBitmapImage& image = *dc->Bitmap;
+    StoreToTable(dc->Copy->Work, image, dc->Copy->Base, top, bottom);
+    const std::size_t stride = image.Stride();
+    std::copy(image.Bits.begin() + std::ptrdiff_t(std::size_t(top) * stride),
+              image.Bits.begin() + std::ptrdiff_t(std::size_t(bottom) * stride),
+              dc->Copy->Synced.begin() + std::ptrdiff_t(std::size_t(top) * stride));
+}
+
+// Runs draw(dst side, src side, block) over the part of the blit inside both bitmaps, on a snapshot of the
+// source when source and destination are the same pixels, so that overlapping blocks copy correctly.
+template <class Draw>
+bool RunBlit(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, Draw draw) {
+    const TBlitSide to = SideOf(dst);
+    TBlitSide from = dst == src ? to : SideOf(src);
+    TBlitBlock block = ClipBlock(*to.Pixels, x, y, w, h, *from.Pixels, sx, sy);
+    if (block.W == 0) return true;
+    TBitmapImage snapshot;
+    if (from.Pixels == to.Pixels) {
+        snapshot = *from.Pixels;
+        from.Pixels = &snapshot;
+    }
+    try {
+        draw(to, from, block);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    SyncBack(dst, block.Y, block.Y + block.H);
+    return true;
 }
 
 }  // namespace
@@ -172,13 +233,18 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
 
 bool DeleteObject(HGDIOBJ object) {
     if (!object || Holder(object)) return false;
-    return Registry().Bitmaps.erase(object) > 0;
+    const auto found = Registry().Bitmaps.find(object);
+    if (found == Registry().Bitmaps.end()) return false;
+    GiveBack(std::move(found->second->Bits));
+    Registry().Bitmaps.erase(found);
+    return true;
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     if (!IsLive(dc) || !object) return nullptr;
     const HDC holder = Holder(object);
     if (holder && holder != dc && object != Registry().Stock.get()) return nullptr;
+    if (object != dc->Bitmap) dc->Copy.reset();
     return std::exchange(dc->Bitmap, object);
 }
 
@@ -203,25 +269,26 @@ int GetObject(HGDIOBJ object, int size, void* buffer) {
 
 bool BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, std::uint32_t rop) {
     if (!KnownRop(rop) || !IsLive(dst) || !IsLive(src)) return false;
-    const TConversion convert(*dst, *src);
-    ForEachPixel(dst, x, y, w, h, src, sx, sy,
-                 [&](TBitmapImage& to, int dx, int dy, const TBitmapImage& from, int fx, int fy) {
-                     const TColor s = convert(from.Pixel(fx, fy));
-                     to.SetPixel(dx, dy, Combine(rop, s, to.Pixel(dx, dy)));
-                 });
-    return true;
+    return RunBlit(dst, x, y, w, h, src, sx, sy,
+                   [&](const TBlitSide& to, const TBlitSide& from, const TBlitBlock& block) {
+                       if (!BlitRows(to, from, block, rop)) BlitReference(to, from, block, rop);
+                   });
+}
+
+bool BitBltReference(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, std::uint32_t rop) {
+    if (!KnownRop(rop) || !IsLive(dst) || !IsLive(src)) return false;
+    return RunBlit(dst, x, y, w, h, src, sx, sy,
+                   [&](const TBlitSide& to, const TBlitSide& from, const TBlitBlock& block) {
+                       BlitReference(to, from, block, rop);
+                   });
 }
 
 bool TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, TColor key) {
     if (!IsLive(dst) || !IsLive(src)) return false;
-    const TConversion convert(*dst, *src);
-    const TColor heldKey = HeldColor(*src->Bitmap, key);
-    ForEachPixel(dst, x, y, w, h, src, sx, sy,
-                 [&](TBitmapImage& to, int dx, int dy, const TBitmapImage& from, int fx, int fy) {
-                     const TColor s = from.Pixel(fx, fy);
-                     if (s != heldKey) to.SetPixel(dx, dy, convert(s));
-                 });
-    return true;
+    return RunBlit(dst, x, y, w, h, src, sx, sy,
+                   [&](const TBlitSide& to, const TBlitSide& from, const TBlitBlock& block) {
+                       BlitTransparent(to, from, block, key);
+                   });
 }
 
 std::size_t GdiObjectCount() { return Registry().Contexts.size() + Registry().Bitmaps.size(); }

@@ -66,10 +66,16 @@ TColor GetTextColor(HDC dc);
 int GetObject(HGDIOBJ object, int size, void* buffer);
 
 // Copies the w x h block at (sx, sy) of src's bitmap to (x, y) of dst's, clipped to both bitmaps.
-// Conversions: colour to monochrome gives 1 where the pixel equals src's background colour (as the
-// source's format holds it); monochrome to colour gives dst's background colour for 1 and its text colour
-// for 0; colour to colour converts into dst's format. Operations combine colours, never table indexes.
+// Conversions: to monochrome gives 1 where the pixel's colour equals src's background colour (as the
+// source's format holds it), from a monochrome source too; monochrome to colour gives dst's background
+// colour for 1 and its text colour for 0; colour to colour converts into dst's format. Operations act on
+// pixel values, on colours for a bitmap with a colour table: such a bitmap is worked on in full colour
+// while it is selected, and shows its nearest entries after each blit. Bits of 16- and 32-bit pixels
+// outside the masks stay as they were.
 bool BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, std::uint32_t rop);
+// BitBlt computed pixel by pixel through the formats' plain conversions: what BitBlt's row kernels must
+// give, kept for comparing them against.
+bool BitBltReference(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, std::uint32_t rop);
 // Like a SRCCOPY BitBlt (no stretching), except that source pixels of the key colour (as the source's
 // format holds it) leave the destination pixel as it is.
 bool TransparentBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, TColor key);

@@ -4,9 +4,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <gtest/gtest.h>
-#include <fstream>
-#include <iterator>
 
+#include <algorithm>
+
+#include "bytes.h"
 #include "guard.h"
 #include "paths.h"
 
@@ -40,23 +41,28 @@ void WriteArchive(const QString& path, int rows, int count, const TAttrOf& attr)
     WriteSheetRows(sheet, rows);
     TileClass tiles;
     tiles.ImportBitmap(FilePath(sheet));
-    if (count >= 0) tiles.SetCount(count);
+    const int sheetCount = tiles.Count();
+    if (count >= 0) tiles.SetCount(std::min(count, sheetCount));
     for (int i = 0; i < tiles.Count(); ++i) tiles.SetAttr(i, attr ? attr(i) : std::uint8_t(i % 4));
     tiles.SaveToFile(FilePath(path));
     QFile::remove(sheet);
+    if (count <= sheetCount) return;
+    // The writer refuses a count its sheet cannot hold, so the damaged file is put together by hand:
+    // the count field and attribute bytes of `count` tiles before the sheet.
+    const TBytes saved = ReadFileBytes(FilePath(path));
+    const std::size_t fixed = 23, sheetAt = fixed + 4 + std::size_t(sheetCount);
+    TBytes damaged(saved.begin(), saved.begin() + fixed);
+    AppendLe32(damaged, std::uint32_t(count));
+    for (int i = 0; i < count; ++i) damaged.push_back(attr ? attr(i) : std::uint8_t(i % 4));
+    damaged.insert(damaged.end(), saved.begin() + std::ptrdiff_t(sheetAt), saved.end());
+    WriteFileBytes(FilePath(path), damaged);
 }
 template void WriteArchive<TTerrTiles>(const QString&, int, int, const TAttrOf&);
 template void WriteArchive<TItemTiles>(const QString&, int, int, const TAttrOf&);
 
-std::vector<unsigned char> ReadBytes(const QString& path) {
-    std::ifstream in(FilePath(path), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+std::vector<unsigned char> ReadBytes(const QString& path) { return ReadFileBytes(FilePath(path)); }
 
-void WriteBytes(const QString& path, const std::vector<unsigned char>& bytes) {
-    std::ofstream out(FilePath(path), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+void WriteBytes(const QString& path, const std::vector<unsigned char>& bytes) { WriteFileBytes(FilePath(path), bytes); }
 
 template <class TileClass>
 std::string LoadResult(const QString& path) {

@@ -85,6 +85,37 @@ TEST(BitmapResize, SingleSidesAndZero) {
     EXPECT_EQ(bitmap.Pixel(0, 1), clWhite);
 }
 
+// A file of width 0 has rows but no bytes: widening it copies nothing and fills white, padding 0.
+TEST(BitmapResize, ZeroWidthFileWidensToWhite) {
+    for (std::uint16_t bitCount : {24, 32}) {
+        TBmpFields bmp;
+        bmp.Width = 0;
+        bmp.Height = 3;
+        bmp.BitCount = bitCount;
+        TBitmap bitmap;
+        LoadBytes(bitmap, BuildBmp(bmp));
+        ASSERT_EQ(bitmap.Height(), 3);
+        bitmap.SetWidth(5);
+        ASSERT_EQ(bitmap.Width(), 5);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) EXPECT_EQ(bitmap.Pixel(x, y), clWhite) << x << "," << y;
+        // 24 bits: 15 bytes of pixels and one of padding in each row.
+        if (bitCount == 24) {
+            EXPECT_EQ(bitmap.Image().ScanLine(2)[15], 0);
+        }
+    }
+}
+
+// Cutting columns of a 1-bit row within the same row length leaves no old pixels in the padding.
+TEST(BitmapResize, NarrowerMonochromeRowsClearWhatTheyDrop) {
+    TBitmap bitmap(20, 2, 1);
+    for (int x = 0; x < 20; ++x) bitmap.MutableImage().SetPixelValue(x, 1, 1);
+    bitmap.SetWidth(11);
+    EXPECT_EQ(bitmap.Image().ScanLine(1)[0], 0xFF);
+    EXPECT_EQ(bitmap.Image().ScanLine(1)[1], 0xE0) << "bits 11 to 15 are 0";
+    EXPECT_EQ(bitmap.Image().ScanLine(1)[2], 0);
+}
+
 TEST(BitmapResize, PastTheLimitFailsAndKeepsThePixels) {
     TBitmap bitmap;
     bitmap.LoadFromFile(FixturePath("rgb32.bmp"));

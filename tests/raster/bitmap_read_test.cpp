@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <functional>
 
 #include "bitmap.h"
 #include "bmp_bytes.h"
+#include "counting.h"
 #include "errors.h"
 #include "fixture_table.h"
 #include "streams.h"
@@ -40,8 +40,8 @@ TEST_P(FixtureRead, HoldsThePictureInTheFilesOwnFormat) {
 TEST_P(FixtureRead, IgnoresFileSizeOffsetAndTrailingBytes) {
     const TFixture& f = GetParam();
     TBytes bytes = ReadFixture(f.Name);
-    Put32(bytes, 2, 7);
-    Put32(bytes, 10, 0xFFFFFF00);
+    PutLe32(bytes, 2, 7);
+    PutLe32(bytes, 10, 0xFFFFFF00);
     bytes.insert(bytes.end(), {'B', 'M', 0xFF, 0x00, 0x13, 0x37, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     TBitmap bitmap;
     LoadBytes(bitmap, bytes);
@@ -77,17 +77,21 @@ TEST(BmpRead, NoBytesGiveAnEmptyBitmap) {
     EXPECT_TRUE(SaveBytes(bitmap).empty());
 }
 
-// A width of 0 leaves no pixels however many rows the header claims, and must not take long to read.
+// A width of 0 leaves no pixels however many rows the header claims: nothing is read or allocated for them.
 TEST(BmpRead, ZeroWidthFileIsEmptyAtOnce) {
     TBmpFields bmp;
     bmp.Width = 0;
     bmp.Height = INT32_MAX;
+    const TBytes bytes = BuildBmp(bmp);
+    TCountingStream stream(bytes);
     TBitmap bitmap;
-    const auto start = std::chrono::steady_clock::now();
-    LoadBytes(bitmap, BuildBmp(bmp));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    ResetLargestAllocation();
+    bitmap.LoadFromStream(stream);
+    EXPECT_LT(LargestAllocation(), 4096u);
+    EXPECT_LE(stream.Asked, bytes.size());
     EXPECT_TRUE(bitmap.Empty());
     EXPECT_EQ(bitmap.Width(), 0);
+    EXPECT_EQ(bitmap.Height(), INT32_MAX);
 }
 
 TEST(BmpRead, MissingFileNamesThePath) {
@@ -156,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TShortCase{"ImageSizeFieldTakesOneRow",
                                [] {
                                    TBytes bytes = ReadFixture("rgb24.bmp");
-                                   Put32(bytes, 34, 40);
+                                   PutLe32(bytes, 34, 40);
                                    return bytes;
                                },
                                1, 0}),
@@ -209,7 +213,15 @@ INSTANTIATE_TEST_SUITE_P(
         TChannelCase{"WholeWordMask", 32, 40, {0xFFFFFFFF, 0, 0}, 0xABCDEF01, RGB(0xAB, 0, 0)},
         TChannelCase{
             "BlueInTheTopByte", 32, 40, {0x0000FF00, 0x00FF0000, 0xFF000000}, 0x123456FF, RGB(0x56, 0x34, 0x12)},
-        TChannelCase{"MasksInsideA108ByteHeader", 16, 108, {0x0F00, 0x00F0, 0x000F}, 0x0123, RGB(0x11, 0x22, 0x33)}),
+        TChannelCase{"MasksInsideA108ByteHeader", 16, 108, {0x0F00, 0x00F0, 0x000F}, 0x0123, RGB(0x11, 0x22, 0x33)},
+        // 52 bytes is the shortest header that holds the masks itself (nothing may follow it for them).
+        TChannelCase{"MasksInsideA52ByteHeader", 16, 52, {0xF800, 0x07E0, 0x001F}, 0x0841, RGB(8, 8, 8)},
+        TChannelCase{"MasksInsideA52ByteHeader32",
+                     32,
+                     52,
+                     {0x000000FF, 0x0000FF00, 0x00FF0000},
+                     0x00123456,
+                     RGB(0x56, 0x34, 0x12)}),
     [](const auto& info) { return info.param.Name; });
 
 TEST(BmpRead, IndexBeyondTheTableReadsBlack) {
@@ -449,8 +461,9 @@ TBytes Patched(const char* name, std::size_t at, std::vector<std::uint8_t> bytes
 }
 
 TBytes Header(std::int32_t width, std::int32_t height, std::uint16_t bitCount, std::uint32_t compression = BiRgb,
-              std::uint32_t clrUsed = 0) {
+              std::uint32_t clrUsed = 0, std::uint32_t headerSize = 40) {
     TBmpFields bmp;
+    bmp.HeaderSize = headerSize;
     bmp.Width = width;
     bmp.Height = height;
     bmp.BitCount = bitCount;
@@ -468,15 +481,18 @@ TEST_P(BadFile, FailsWithItsMessageAndKeepsThePreviousContent) {
     bitmap.LoadFromFile(FixturePath("pal8.bmp"));
     const TBitmapImage before = bitmap.Image();
     const TBytes bytes = c.Make();
-    const auto start = std::chrono::steady_clock::now();
+    TCountingStream stream(bytes);
+    ResetLargestAllocation();
     try {
-        LoadBytes(bitmap, bytes);
+        bitmap.LoadFromStream(stream);
         FAIL() << "no exception";
     } catch (const Exception& e) {
         EXPECT_STREQ(e.what(), c.Message);
     }
-    // Nothing here may read or allocate its way through a size the file only claims.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // Nothing here may read or allocate its way through a size the file only claims: the reads ask for
+    // the file's bytes and at most one read chunk more, and no allocation is larger than a chunk.
+    EXPECT_LE(stream.Asked, bytes.size() + 65536);
+    EXPECT_LT(LargestAllocation(), std::size_t(1) << 20);
     EXPECT_EQ(bitmap.Width(), before.Width);
     EXPECT_EQ(bitmap.Height(), before.Height);
     EXPECT_EQ(bitmap.BitCount(), before.BitCount);
@@ -536,7 +552,11 @@ INSTANTIATE_TEST_SUITE_P(NotCovered, BadFile, testing::Values(
     TBadCase{"BitFieldsWithTwentyFourBits", [] { return Header(2, 2, 24, BiBitFields); }, SInvalidBitmap},
     TBadCase{"NegativeWidth", [] { return Header(-2, 2, 24); }, SInvalidBitmap},
     TBadCase{"Rle8TopDown", [] { return Header(2, -2, 8, BiRle8); }, SInvalidBitmap},
-    TBadCase{"Rle4TopDown", [] { return Header(2, -2, 4, BiRle4); }, SInvalidBitmap}),
+    TBadCase{"Rle4TopDown", [] { return Header(2, -2, 4, BiRle4); }, SInvalidBitmap},
+    // The core header knows only 1, 4, 8 and 24 bits.
+    TBadCase{"CoreHeaderZeroBits", [] { return Header(2, 2, 0, BiRgb, 0, 12); }, SInvalidBitmap},
+    TBadCase{"CoreHeaderSixteenBits", [] { return Header(2, 2, 16, BiRgb, 0, 12); }, SInvalidBitmap},
+    TBadCase{"CoreHeaderThirtyTwoBits", [] { return Header(2, 2, 32, BiRgb, 0, 12); }, SInvalidBitmap}),
     [](const auto& info) { return info.param.Name; });
 // clang-format on
 

@@ -61,24 +61,24 @@ TEST_P(FixtureRoundTrip, WritesAPlainUncompressedLayout) {
     ASSERT_EQ(out.size(), offset + pixelBytes);
     EXPECT_EQ(out[0], 'B');
     EXPECT_EQ(out[1], 'M');
-    EXPECT_EQ(Get32(out, 2), out.size());
-    EXPECT_EQ(Get32(out, 6), 0u);
-    EXPECT_EQ(Get32(out, 10), offset);
-    EXPECT_EQ(Get32(out, 14), headerSize);
+    EXPECT_EQ(GetLe32(out, 2), out.size());
+    EXPECT_EQ(GetLe32(out, 6), 0u);
+    EXPECT_EQ(GetLe32(out, 10), offset);
+    EXPECT_EQ(GetLe32(out, 14), headerSize);
     if (f.Core) {
-        EXPECT_EQ(Get16(out, 18), picture::Width);
-        EXPECT_EQ(Get16(out, 20), picture::Height);
-        EXPECT_EQ(Get16(out, 22), 1);
-        EXPECT_EQ(Get16(out, 24), f.BitCount);
+        EXPECT_EQ(GetLe16(out, 18), picture::Width);
+        EXPECT_EQ(GetLe16(out, 20), picture::Height);
+        EXPECT_EQ(GetLe16(out, 22), 1);
+        EXPECT_EQ(GetLe16(out, 24), f.BitCount);
     } else {
-        EXPECT_EQ(std::int32_t(Get32(out, 18)), picture::Width);
-        EXPECT_EQ(std::int32_t(Get32(out, 22)), picture::Height);  // positive: bottom-up
-        EXPECT_EQ(Get16(out, 26), 1);
-        EXPECT_EQ(Get16(out, 28), f.BitCount);
-        EXPECT_EQ(Get32(out, 30), f.BitFields ? BiBitFields : BiRgb);
-        EXPECT_EQ(Get32(out, 34), pixelBytes);
-        EXPECT_EQ(Get32(out, 46), f.TableSize);
-        for (int i = 0; i < (f.BitFields ? 3 : 0); ++i) EXPECT_EQ(Get32(out, 54 + 4 * i), image.Masks[i]);
+        EXPECT_EQ(std::int32_t(GetLe32(out, 18)), picture::Width);
+        EXPECT_EQ(std::int32_t(GetLe32(out, 22)), picture::Height);  // positive: bottom-up
+        EXPECT_EQ(GetLe16(out, 26), 1);
+        EXPECT_EQ(GetLe16(out, 28), f.BitCount);
+        EXPECT_EQ(GetLe32(out, 30), f.BitFields ? BiBitFields : BiRgb);
+        EXPECT_EQ(GetLe32(out, 34), pixelBytes);
+        EXPECT_EQ(GetLe32(out, 46), f.TableSize);
+        for (int i = 0; i < (f.BitFields ? 3 : 0); ++i) EXPECT_EQ(GetLe32(out, 54 + 4 * i), image.Masks[i]);
     }
     for (std::size_t i = 0; i < f.TableSize; ++i) {
         const std::size_t at = 14 + headerSize + masks + i * (f.Core ? 3 : 4);
@@ -110,8 +110,8 @@ TEST(BmpWrite, DecodedRunLengthSheetIsWrittenUncompressedInItsDepth) {
     rle.LoadFromFile(FixturePath("rle4.bmp"));
     plain.LoadFromFile(FixturePath("pal4.bmp"));
     const TBytes out = SaveBytes(rle);
-    EXPECT_EQ(Get16(out, 28), 4);
-    EXPECT_EQ(Get32(out, 30), BiRgb);
+    EXPECT_EQ(GetLe16(out, 28), 4);
+    EXPECT_EQ(GetLe32(out, 30), BiRgb);
     // The run-length file was made from the same indices and table as the plain one.
     const TBytes plainOut = SaveBytes(plain);
     ASSERT_EQ(out.size(), plainOut.size());
@@ -130,6 +130,24 @@ TEST(BmpWrite, NewBitmapsOfEveryDepthReadBack) {
         EXPECT_EQ(again.Pixel(1, 0), clWhite) << bits;
         EXPECT_EQ(again.Pixel(2, 0), clBlack) << bits;
     }
+}
+
+// The resolution fields and the count of important colours go through a round trip field for field;
+// X and Y differ so that a swap shows.
+TEST(BmpWrite, KeepsResolutionAndImportantColours) {
+    TBytes file = ReadFixture("pal8.bmp");
+    PutLe32(file, 14 + 24, 3780);  // X pixels per metre
+    PutLe32(file, 14 + 28, 1181);  // Y pixels per metre
+    PutLe32(file, 14 + 36, 7);     // important colours
+    TBitmap bitmap;
+    LoadBytes(bitmap, file);
+    EXPECT_EQ(bitmap.Image().XPelsPerMeter, 3780);
+    EXPECT_EQ(bitmap.Image().YPelsPerMeter, 1181);
+    EXPECT_EQ(bitmap.Image().ClrImportant, 7u);
+    const TBytes written = SaveBytes(bitmap);
+    EXPECT_EQ(GetLe32(written, 14 + 24), 3780u);
+    EXPECT_EQ(GetLe32(written, 14 + 28), 1181u);
+    EXPECT_EQ(GetLe32(written, 14 + 36), 7u);
 }
 
 TEST(BmpWrite, EmptyBitmapWritesNothing) {

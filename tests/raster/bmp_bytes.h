@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-class TBitmap;
+#include "bytes.h"
 
-using TBytes = std::vector<std::uint8_t>;
+class TBitmap;
 
 // The fields of a hand-made BMP; everything after the headers is given as raw bytes.
 struct TBmpFields {
@@ -26,10 +26,6 @@ struct TBmpFields {
 inline constexpr std::uint32_t BiRgb = 0, BiRle8 = 1, BiRle4 = 2, BiBitFields = 3;
 
 TBytes BuildBmp(const TBmpFields& bmp);
-
-std::uint32_t Get32(const TBytes& data, std::size_t at);
-std::uint16_t Get16(const TBytes& data, std::size_t at);
-void Put32(TBytes& data, std::size_t at, std::uint32_t value);
 
 TBytes ReadFixture(const std::string& name);
 std::string FixturePath(const std::string& name);

@@ -446,20 +446,7 @@ TEST(Pack, BadSheetsGiveTheCoresMessageAndLeaveAnExistingArchiveAlone) {
     twoPlanes[26] = 2;
     const Bytes good8 = BmpBytes(320, 96, 8);
     // Zero pixels wide and 2^31 - 1 rows: 320 columns of it would not fit the pixel limit.
-    const Bytes tall = Cat({Text("BM"),
-                            Le32(54),
-                            Le32(0),
-                            Le32(54),
-                            Le32(40),
-                            Le32(0),
-                            Le32(0x7FFFFFFF),
-                            {1, 0, 24, 0},
-                            Le32(0),
-                            Le32(0),
-                            Le32(0),
-                            Le32(0),
-                            Le32(0),
-                            Le32(0)});
+    const Bytes tall = ZeroWidthBmp(0x7FFFFFFF);
     struct Case {
         const char* Name;
         Bytes Sheet;  // empty: no file

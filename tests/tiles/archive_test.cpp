@@ -10,22 +10,32 @@ namespace {
 
 const std::string Signature = "Varnsel_Stock";
 
-TEST(Archive, LayoutOfTwentyTiles) {
+// Twenty tiles (the count's first byte only) and 310 (a count that needs its second byte, 0x36 0x01): the
+// fields follow each other with nothing in between, and the sheet starts right after the attributes.
+TEST(Archive, LayoutOfTwentyAndOfThreeHundredTenTiles) {
+    struct Case {
+        int Rows;
+        Bytes CountField;
+    };
+    const Case cases[] = {{2, {0x14, 0x00, 0x00, 0x00}}, {31, {0x36, 0x01, 0x00, 0x00}}};
     TempDir dir;
-    WriteBmp(dir.Path("sheet.bmp"), 320, 64, 24);
-    for (const TKind& kind : Kinds()) {
-        SCOPED_TRACE(kind.Name);
-        const auto tiles = kind.Make();
-        tiles->ImportBitmap(dir.Path("sheet.bmp"));
-        const Bytes attrs = AttrPattern(20);
-        SetAttrs(*tiles, attrs);
-        tiles->SaveToFile(dir.Path("out.tia"));
+    for (const Case& c : cases) {
+        WriteBmp(dir.Path("sheet.bmp"), 320, c.Rows * 32, 24);
+        const std::size_t count = std::size_t(c.Rows) * 10;
+        for (const TKind& kind : Kinds()) {
+            SCOPED_TRACE(std::string(kind.Name) + ", " + std::to_string(count) + " tiles");
+            const auto tiles = kind.Make();
+            tiles->ImportBitmap(dir.Path("sheet.bmp"));
+            const Bytes attrs = AttrPattern(count);
+            SetAttrs(*tiles, attrs);
+            tiles->SaveToFile(dir.Path("out.tia"));
 
-        const Bytes sheet = BmpBytes(tiles->Bitmap());
-        ASSERT_EQ(Bytes(sheet.begin(), sheet.begin() + 2), Text("BM"));
-        const Bytes expected = Cat({Text(Signature), Text(kind.Name), {0x14, 0x00, 0x00, 0x00}, attrs, sheet});
-        EXPECT_EQ(ReadFileBytes(dir.Path("out.tia")), expected);
-        EXPECT_EQ(expected[47], 'B');
+            const Bytes sheet = BmpBytes(tiles->Bitmap());
+            ASSERT_EQ(Bytes(sheet.begin(), sheet.begin() + 2), Text("BM"));
+            const Bytes expected = Cat({Text(Signature), Text(kind.Name), c.CountField, attrs, sheet});
+            EXPECT_EQ(ReadFileBytes(dir.Path("out.tia")), expected);
+            EXPECT_EQ(expected[27 + count], 'B');
+        }
     }
 }
 

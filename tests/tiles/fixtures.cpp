@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "errors.h"
@@ -32,23 +30,26 @@ std::vector<std::string> TempDir::Entries() const {
     return names;
 }
 
-Bytes ReadFileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + path);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-void WriteFileBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!file) throw std::runtime_error("cannot write " + path);
-}
-
 Bytes Text(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-Bytes Le32(std::int32_t value) {
-    const auto v = std::uint32_t(value);
-    return {std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24)};
+Bytes ZeroWidthBmp(std::int32_t height, int bitCount) {
+    const Bytes table = bitCount == 1 ? Bytes{0, 0, 0, 0, 255, 255, 255, 0} : Bytes{};
+    const auto offset = std::int32_t(54 + table.size());
+    return Cat({Text("BM"),
+                Le32(offset),
+                Le32(0),
+                Le32(offset),
+                Le32(40),
+                Le32(0),
+                Le32(height),
+                {1, 0, std::uint8_t(bitCount), 0},
+                Le32(0),
+                Le32(0),
+                Le32(0),
+                Le32(0),
+                Le32(bitCount == 1 ? 2 : 0),
+                Le32(0),
+                table});
 }
 
 Bytes Cat(std::initializer_list<Bytes> parts) {

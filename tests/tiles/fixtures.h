@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "bitmap.h"
+#include "bytes.h"
 #include "tiles.h"
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = TBytes;
 
 // A fresh folder under the system's temp folder, removed with everything in it.
 class TempDir {
@@ -33,11 +34,7 @@ private:
     std::filesystem::path FDir;
 };
 
-Bytes ReadFileBytes(const std::string& path);
-void WriteFileBytes(const std::string& path, const Bytes& bytes);
-
 Bytes Text(const std::string& text);
-Bytes Le32(std::int32_t value);
 Bytes Cat(std::initializer_list<Bytes> parts);
 
 // A bitmap whose pixels all differ from their neighbours, so a shifted or cropped copy shows.
@@ -45,6 +42,8 @@ std::unique_ptr<TBitmap> PatternBitmap(int width, int height, int bitCount);
 // A 256-entry table that is not the default grey ramp.
 std::vector<TRGBQuad> OwnColorTable();
 Bytes BmpBytes(const TBitmap& bitmap);
+// A BMP of width 0 and `height` rows: headers only, and a black-and-white table for 1 bit.
+Bytes ZeroWidthBmp(std::int32_t height, int bitCount = 24);
 Bytes BmpBytes(int width, int height, int bitCount);
 void WriteBmp(const std::string& path, int width, int height, int bitCount);
 

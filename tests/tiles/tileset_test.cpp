@@ -202,30 +202,78 @@ TEST(TileSet, ImportOfAnEmptyFileLeavesNoTiles) {
     EXPECT_EQ(tiles.Count(), 20);
 }
 
+// A 54-byte file zero pixels wide with the largest height: it reads at once, but 320 columns of it would
+// need 2 GiB. The refusal comes before anything of the set changes, so a save afterwards writes the set
+// as it was and that archive loads.
 TEST(TileSet, ImportRefusesASheetThatCouldNotBeMadeTilesWithinThePixelLimit) {
-    // Zero pixels wide, so the file is tiny and reads at once, but 320 columns of it would need 2 GiB.
-    const Bytes header = Cat({Text("BM"),
-                              Le32(54),
-                              Le32(0),
-                              Le32(54),
-                              Le32(40),
-                              Le32(0),
-                              Le32(0x7FFFFFFF),
-                              {1, 0, 24, 0},
-                              Le32(0),
-                              Le32(0),
-                              Le32(0),
-                              Le32(0),
-                              Le32(0),
-                              Le32(0)});
+    const Bytes header = ZeroWidthBmp(0x7FFFFFFF);
+    ASSERT_EQ(header.size(), 54u);
     TempDir dir;
     WriteFileBytes(dir.Path("tall.bmp"), header);
-    TTerrTiles tiles;
-    tiles.SetCount(3);
-    SetAttrs(tiles, {1, 2, 3});
-    EXPECT_EQ(ErrorOf([&] { tiles.ImportBitmap(dir.Path("tall.bmp")); }), SOutOfMemory);
-    EXPECT_EQ(tiles.Count(), 3);
-    EXPECT_EQ(AttrsOf(tiles), (Bytes{1, 2, 3}));
+    WriteBmp(dir.Path("sheet.bmp"), 320, 64, 8);
+    for (const TKind& kind : Kinds()) {
+        SCOPED_TRACE(kind.Name);
+        const auto tiles = kind.Make();
+        tiles->ImportBitmap(dir.Path("sheet.bmp"));
+        SetAttrs(*tiles, AttrPattern(20));
+        const TSetSnapshot before = Snapshot(*tiles);
+
+        EXPECT_EQ(ErrorOf([&] { tiles->ImportBitmap(dir.Path("tall.bmp")); }), SOutOfMemory);
+        EXPECT_TRUE(SameSet(before, *tiles));
+
+        tiles->SaveToFile(dir.Path("after.tia"));
+        const auto loaded = kind.Make();
+        loaded->LoadFromFile(dir.Path("after.tia"));
+        EXPECT_TRUE(SameSet(before, *loaded));
+    }
+}
+
+// The writer refuses, before touching the file, a set whose sheet cannot hold its tiles: the reader
+// would refuse that archive, and the old file would be lost for it.
+TEST(TileSet, SaveRefusesASetItsReaderWouldRefuseAndKeepsTheFile) {
+    TempDir dir;
+    WriteBmp(dir.Path("sheet.bmp"), 320, 64, 24);
+    const std::string path = dir.Path("old.tia");
+    WriteFileBytes(path, Text("the archive saved before"));
+    struct Case {
+        const char* Name;
+        std::function<void(TAttrTiles&)> Break;
+        const char* Message;
+    };
+    const Case cases[] = {
+        {"more tiles than rows", [](TAttrTiles& t) { t.SetCount(21); }, SInvalidHeight},
+        {"sheet too narrow", [](TAttrTiles& t) { t.Bitmap().SetWidth(319); }, SInvalidWidth},
+        {"sheet gone", [](TAttrTiles& t) { t.Bitmap().SetSize(0, 0); }, SInvalidWidth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTerrTiles tiles;
+        tiles.ImportBitmap(dir.Path("sheet.bmp"));
+        c.Break(tiles);
+        EXPECT_EQ(ErrorOf([&] { tiles.SaveToFile(path); }), c.Message);
+        EXPECT_EQ(ReadFileBytes(path), Text("the archive saved before"));
+        EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"old.tia", "sheet.bmp"}));
+    }
+}
+
+// A BMP of width 0 and some rows has no pixel bytes at all: the sheet gains its 320 white columns from
+// nothing (without copying rows out of an empty buffer).
+TEST(TileSet, ImportOfAZeroWidthSheetMakesWhiteTiles) {
+    TempDir dir;
+    for (int bitCount : {1, 24, 32}) {
+        SCOPED_TRACE(bitCount);
+        WriteFileBytes(dir.Path("thin.bmp"), ZeroWidthBmp(70, bitCount));
+        TTerrTiles tiles;
+        tiles.ImportBitmap(dir.Path("thin.bmp"));
+        EXPECT_EQ(tiles.Count(), 20);
+        const TBitmap& sheet = tiles.Bitmap();
+        ASSERT_EQ(sheet.Width(), 320);
+        ASSERT_EQ(sheet.Height(), 64);
+        int notWhite = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 320; ++x) notWhite += sheet.Pixel(x, y) == clWhite ? 0 : 1;
+        EXPECT_EQ(notWhite, 0);
+    }
 }
 
 TEST(TileSet, FailedImportLeavesTheSetAsItWas) {

@@ -252,9 +252,17 @@ TEST(BitBltConversion, ColourToColourConvertsIntoTheDestinationsFormat) {
     BitBlt(high.DC, 0, 0, 3, 1, src.DC, 0, 0, SRCCOPY);
     EXPECT_EQ(Colors(high.Image()), (std::vector<TColor>{RGB(132, 0, 255), RGB(132, 0, 0), clWhite}));
 
+    // While selected, the table bitmap keeps the colours blits gave it: a copy out of it gives those.
     TSurface deep(3, 1, 32);
     BitBlt(deep.DC, 0, 0, 3, 1, table.DC, 0, 0, SRCCOPY);
-    EXPECT_EQ(Colors(deep.Image()), Colors(table.Image())) << "table colours arrive exactly";
+    EXPECT_EQ(Colors(deep.Image()), Colors(src.Image()));
+
+    // Selected afresh, it is its entries.
+    TSurface fresh(3, 1, 8);
+    fresh.Image().Colors = PictureTable();
+    for (int x = 0; x < 3; ++x) fresh.Image().SetPixelValue(x, 0, std::uint32_t(x * 2 + 1));
+    BitBlt(deep.DC, 0, 0, 3, 1, fresh.DC, 0, 0, SRCCOPY);
+    EXPECT_EQ(Colors(deep.Image()), Colors(fresh.Image())) << "table colours arrive exactly";
 }
 
 TEST(BitBltRops, CombineColoursNeverTableIndexes) {
@@ -300,27 +308,33 @@ TEST(BitBltRops, EachOperationOnColourPixels) {
     }
 }
 
-TEST(BitBltRops, MonochromeToMonochromeWorksOnTheBits) {
+// A monochrome source is compared with its context's background colour like any other source: with the
+// default white it copies its bits, with black (or a colour nearest black) it inverts them.
+TEST(BitBltRops, MonochromeToMonochromeComparesWithTheSourceBackground) {
     const std::uint8_t srcBits[] = {0xC0, 0};  // 1 1 0 0
     const std::uint8_t dstBits[] = {0xA0, 0};  // 1 0 1 0
     struct Case {
+        TColor bk;
         std::uint32_t rop;
         std::vector<TColor> expected;
     };
     const TColor W = clWhite, B = clBlack;
     const Case cases[] = {
-        {SRCCOPY, {W, W, B, B}}, {NOTSRCCOPY, {B, B, W, W}}, {SRCAND, {W, B, B, B}}, {SRCPAINT, {W, W, W, B}}};
+        {clWhite, SRCCOPY, {W, W, B, B}},  {clWhite, NOTSRCCOPY, {B, B, W, W}},   {clWhite, SRCAND, {W, B, B, B}},
+        {clWhite, SRCPAINT, {W, W, W, B}}, {RGB(1, 2, 3), SRCCOPY, {B, B, W, W}}, {clBlack, NOTSRCCOPY, {W, W, B, B}},
+        {clBlack, SRCAND, {B, B, W, B}},   {clBlack, SRCPAINT, {W, B, W, W}},
+    };
     HBITMAP srcMono = CreateBitmap(4, 1, 1, 1, srcBits);
     HDC srcDC = CreateCompatibleDC(nullptr);
     HGDIOBJ oldSrc = SelectObject(srcDC, srcMono);
-    SetBkColor(srcDC, RGB(1, 2, 3));  // context colours do not enter monochrome to monochrome
     for (const Case& c : cases) {
+        SetBkColor(srcDC, c.bk);
         HBITMAP dstMono = CreateBitmap(4, 1, 1, 1, dstBits);
         HDC dstDC = CreateCompatibleDC(nullptr);
         HGDIOBJ oldDst = SelectObject(dstDC, dstMono);
-        SetTextColor(dstDC, RGB(4, 5, 6));
+        SetTextColor(dstDC, RGB(4, 5, 6));  // the destination's colours do not enter
         BitBlt(dstDC, 0, 0, 4, 1, srcDC, 0, 0, c.rop);
-        EXPECT_EQ(Colors(*dstMono), c.expected) << std::hex << c.rop;
+        EXPECT_EQ(Colors(*dstMono), c.expected) << std::hex << c.bk << " " << c.rop;
         SelectObject(dstDC, oldDst);
         DeleteDC(dstDC);
         DeleteObject(dstMono);

@@ -1,0 +1,90 @@
+// DrawTransparentBitmap of a 1024 x 1024 picture onto a 32-bit destination, side by side with what a Qt
+// program would do (QImage::createMaskFromColor, the mask as the picture's alpha, QPainter::drawImage)
+// and with a memcpy of the destination's bytes; prints our time over each.
+#include <QImage>
+#include <QPainter>
+#include <cstring>
+#include <vector>
+
+#include "Unit1.h"
+#include "bitmap.h"
+#include "canvas.h"
+#include "ratios.h"
+
+namespace {
+
+constexpr int Size = 1024;
+constexpr TColor Key = RGB(255, 0, 255);
+
+// A third of the picture in the key colour, in blocks, the rest in many colours.
+TColor PictureAt(int x, int y) {
+    if ((x / 16 + y / 16) % 3 == 0) return Key;
+    return RGB(std::uint8_t(x * 7 + y), std::uint8_t(y * 3), std::uint8_t(x ^ y));
+}
+TColor GroundAt(int x, int y) { return RGB(std::uint8_t(x), std::uint8_t(y), 90); }
+
+void PaintBitmap(TBitmap& bitmap, TColor (*at)(int, int)) {
+    TBitmapImage& image = bitmap.MutableImage();
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x) image.SetPixel(x, y, at(x, y));
+}
+
+QImage PaintQImage(QImage::Format format, TColor (*at)(int, int)) {
+    QImage image(Size, Size, format);
+    for (int y = 0; y < Size; ++y)
+        for (int x = 0; x < Size; ++x) {
+            const TColor c = at(x, y);
+            image.setPixel(x, y, qRgb(GetRValue(c), GetGValue(c), GetBValue(c)));
+        }
+    return image;
+}
+
+void BM_DrawTransparentBitmap(benchmark::State& state) {
+    TBitmap picture(Size, Size, int(state.range(0)));
+    PaintBitmap(picture, PictureAt);
+    TBitmap ground(Size, Size, 32);
+    PaintBitmap(ground, GroundAt);
+    const HDC dc = ground.Canvas().Handle();
+    for (auto _ : state) {
+        DrawTransparentBitmap(dc, picture.Handle(), 0, 0, Key);
+        benchmark::DoNotOptimize(ground.Image().Bits.data());
+    }
+}
+
+void BM_QtMaskAndPainter(benchmark::State& state) {
+    const QImage picture = PaintQImage(state.range(0) == 32 ? QImage::Format_RGB32 : QImage::Format_RGB888, PictureAt);
+    QImage ground = PaintQImage(QImage::Format_RGB32, GroundAt);
+    const QRgb key = qRgb(GetRValue(Key), GetGValue(Key), GetBValue(Key));
+    for (auto _ : state) {
+        const QImage mask = picture.createMaskFromColor(key, Qt::MaskOutColor);
+        QImage figure = picture.convertToFormat(QImage::Format_ARGB32);
+        figure.setAlphaChannel(mask);
+        QPainter painter(&ground);
+        painter.drawImage(0, 0, figure);
+        painter.end();
+        benchmark::DoNotOptimize(ground.constBits());
+    }
+}
+
+void BM_MemcpyOfTheDestination(benchmark::State& state) {
+    std::vector<std::uint8_t> from(std::size_t(Size) * Size * 4, 1), to(from.size(), 2);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+BENCHMARK(BM_DrawTransparentBitmap)->ArgName("bits")->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QtMaskAndPainter)->ArgName("bits")->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemcpyOfTheDestination)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunWithRatios(argc, argv,
+                         {{"BM_DrawTransparentBitmap/bits:32/real_time", "BM_QtMaskAndPainter/bits:32/real_time", 1.0},
+                          {"BM_DrawTransparentBitmap/bits:24/real_time", "BM_QtMaskAndPainter/bits:24/real_time", 1.0},
+                          {"BM_DrawTransparentBitmap/bits:32/real_time", "BM_MemcpyOfTheDestination/real_time", 12.0},
+                          {"BM_DrawTransparentBitmap/bits:24/real_time", "BM_MemcpyOfTheDestination/real_time", 12.0}});
+}

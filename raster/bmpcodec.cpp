@@ -1,0 +1,319 @@
+#include "bmpcodec.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <vector>
+
+#include "errors.h"
+#include "streams.h"
+
+namespace {
+
+// BMP layout constants.
+constexpr std::size_t FileHeaderSize = 14;
+constexpr std::uint32_t CoreHeaderSize = 12;
+constexpr std::uint32_t InfoHeaderSize = 40;
+constexpr std::uint32_t MaskedHeaderSize = 52;  // a V2 header and later carry the masks themselves
+constexpr std::size_t KeptHeaderBytes = 124;    // the largest header form we know of
+constexpr std::uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3;
+
+std::uint16_t Get16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint32_t Get32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    out.push_back(std::uint8_t(v));
+    out.push_back(std::uint8_t(v >> 8));
+}
+void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+// Reads the compressed bytes of an RLE pixel array one at a time, in large chunks.
+class TByteSource {
+public:
+    TByteSource(TStream& stream, std::uint64_t limit) : FStream(stream), FLimit(limit) {}
+    // Next byte, or -1 at the end of the data.
+    int Next() {
+        if (FAt == FBuffer.size()) {
+            const std::size_t want = std::size_t(std::min<std::uint64_t>(FLimit, 1 << 16));
+            FBuffer.resize(want);
+            FBuffer.resize(want ? FStream.Read(FBuffer.data(), want) : 0);
+            FLimit -= FBuffer.size();
+            FAt = 0;
+            if (FBuffer.empty()) return -1;
+        }
+        return FBuffer[FAt++];
+    }
+
+private:
+    TStream& FStream;
+    std::uint64_t FLimit;
+    std::vector<std::uint8_t> FBuffer;
+    std::size_t FAt = 0;
+};
+
+// Decodes RLE4 or RLE8 data of a bottom-up bitmap into image (already sized, all 0). Pixels past the
+// right edge are dropped; decoding stops at the end-of-bitmap mark, the last row or the end of the data.
+void DecodeRle(TBitmapImage& image, TByteSource& src, bool rle4) {
+    int x = 0, fileRow = 0;
+    // x stops at the right edge, so no run or delta can carry it past the largest int.
+    auto put = [&](std::uint32_t value) {
+        if (x >= image.Width) return;
+        if (fileRow < image.Height) image.SetPixelValue(x, image.Height - 1 - fileRow, value);
+        ++x;
+    };
+    while (fileRow < image.Height) {
+        const int count = src.Next();
+        const int code = src.Next();
+        if (count < 0 || code < 0) return;
+        if (count > 0) {
+            for (int i = 0; i < count; ++i) put(rle4 ? (i % 2 ? code & 0xF : code >> 4) : std::uint32_t(code));
+        } else if (code == 0) {
+            x = 0;
+            ++fileRow;
+        } else if (code == 1) {
+            return;
+        } else if (code == 2) {
+            const int dx = src.Next();
+            const int dy = src.Next();
+            if (dx < 0 || dy < 0) return;
+            x += std::min(dx, image.Width - x);
+            fileRow += dy;
+        } else {
+            const int bytes = rle4 ? (code + 1) / 2 : code;
+            int value = 0;
+            for (int i = 0; i < code; ++i) {
+                if (!rle4 || i % 2 == 0) {
+                    value = src.Next();
+                    if (value < 0) return;
+                }
+                put(rle4 ? (i % 2 ? value & 0xF : value >> 4) : std::uint32_t(value));
+            }
+            if (bytes % 2 && src.Next() < 0) return;  // absolute runs are padded to 16 bits
+        }
+    }
+}
+
+bool AcceptedFormat(int bitCount, std::uint32_t compression, bool core) {
+    if (core) return compression == BI_RGB && (bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24);
+    switch (compression) {
+        case BI_RGB:
+            return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
+                   bitCount == 32;
+        case BI_RLE8:
+            return bitCount == 8;
+        case BI_RLE4:
+            return bitCount == 4;
+        case BI_BITFIELDS:
+            return bitCount == 16 || bitCount == 32;
+        default:
+            return false;
+    }
+}
+
+// Reads the rows of a bottom-up file a band at a time: the file rows of a band belong to image rows that
+// lie together in reverse order, so the band is read in one go into its place and its rows are turned
+// while they are still in the cache. The rows (or part of a row) that the file or `wanted` does not
+// supply become 0.
+void ReadRowsBottomUp(TStream& stream, TBitmapImage& image, std::size_t wanted) {
+    const std::size_t stride = image.Stride();
+    const std::size_t rows = std::size_t(image.Height);
+    const std::size_t band = std::max<std::size_t>(1, (std::size_t(256) << 10) / stride);
+    std::size_t fileRow = 0, filled = 0;
+    std::vector<std::uint8_t> spare(stride);
+    while (fileRow < rows && filled < wanted) {
+        const std::size_t n = std::min(band, rows - fileRow);
+        std::uint8_t* block = image.ScanLine(int(rows - fileRow - n));
+        const std::size_t asked = std::min(n * stride, wanted - filled);
+        const std::size_t got = stream.Read(block, asked);
+        for (std::size_t top = 0, bottom = n - 1; top < bottom; ++top, --bottom) {
+            std::memcpy(spare.data(), block + top * stride, stride);
+            std::memcpy(block + top * stride, block + bottom * stride, stride);
+            std::memcpy(block + bottom * stride, spare.data(), stride);
+        }
+        filled += got;
+        fileRow += n;
+        if (got < asked) break;
+    }
+    // File rows from `filled` on lie at the top of the image: the row it stops in, and all above it.
+    const std::size_t stopRow = filled / stride, stopAt = filled % stride;
+    if (stopRow >= rows) return;
+    const std::size_t imageRow = rows - 1 - stopRow;
+    std::memset(image.ScanLine(int(imageRow)) + stopAt, 0, stride - stopAt);
+    if (imageRow > 0) std::memset(image.Bits.data(), 0, imageRow * stride);
+}
+
+}  // namespace
+
+TBitmapImage ReadBmp(TStream& stream, bool& empty) {
+    TBitmapImage image;
+    std::uint8_t fileHeader[FileHeaderSize];
+    const std::size_t got = stream.Read(fileHeader, sizeof fileHeader);
+    empty = got == 0;
+    if (empty) return image;
+    if (got < sizeof fileHeader) throw Exception(SStreamRead);
+    if (fileHeader[0] != 'B' || fileHeader[1] != 'M') throw Exception(SInvalidBitmap);
+
+    std::uint8_t header[KeptHeaderBytes] = {};
+    stream.ReadBuffer(header, 4);
+    const std::uint32_t headerSize = Get32(header);
+    const bool core = headerSize == CoreHeaderSize;
+    std::int64_t width, height;
+    int planes, bitCount;
+    std::uint32_t compression = BI_RGB, sizeImage = 0, clrUsed = 0;
+    if (core) {
+        stream.ReadBuffer(header + 4, CoreHeaderSize - 4);
+        width = Get16(header + 4);
+        height = Get16(header + 6);
+        planes = Get16(header + 8);
+        bitCount = Get16(header + 10);
+    } else {
+        // Read the whole header, whatever its size; keep what we know how to use.
+        std::uint64_t left = headerSize > 4 ? headerSize - 4 : 0;
+        const std::size_t kept = std::size_t(std::min<std::uint64_t>(left, KeptHeaderBytes - 4));
+        stream.ReadBuffer(header + 4, kept);
+        left -= kept;
+        std::uint8_t skip[4096];
+        while (left > 0) {
+            const std::size_t n = std::size_t(std::min<std::uint64_t>(left, sizeof skip));
+            stream.ReadBuffer(skip, n);
+            left -= n;
+        }
+        width = std::int32_t(Get32(header + 4));
+        height = std::int32_t(Get32(header + 8));
+        planes = Get16(header + 12);
+        bitCount = Get16(header + 14);
+        compression = Get32(header + 16);
+        sizeImage = Get32(header + 20);
+        image.XPelsPerMeter = std::int32_t(Get32(header + 24));
+        image.YPelsPerMeter = std::int32_t(Get32(header + 28));
+        clrUsed = Get32(header + 32);
+        image.ClrImportant = Get32(header + 36);
+    }
+    if (planes != 1) throw Exception(SInvalidBitmap);
+    const bool rle = compression == BI_RLE8 || compression == BI_RLE4;
+    const bool topDown = height < 0;
+    if (!AcceptedFormat(bitCount, compression, core) || width < 0 || (rle && topDown)) throw Exception(SInvalidBitmap);
+    height = topDown ? -height : height;
+
+    const std::uint64_t stride = TBitmapImage::StrideFor(int(width), bitCount);
+    if (height > INT_MAX || stride * std::uint64_t(height) > MaxPixelBytes) throw Exception(SOutOfMemory);
+
+    image.Width = int(width);
+    image.Height = int(height);
+    image.BitCount = bitCount;
+    image.CoreHeader = core;
+    image.BitFields = compression == BI_BITFIELDS;
+    image.FileHeaderSize = headerSize;
+    image.FileCompression = compression;
+    DefaultMasks(image.BitCount, image.Masks);
+    if (image.BitFields) {
+        std::uint8_t masks[12];
+        if (headerSize == InfoHeaderSize) {
+            stream.ReadBuffer(masks, sizeof masks);
+        } else if (headerSize >= MaskedHeaderSize) {
+            std::memcpy(masks, header + 40, sizeof masks);
+        } else {
+            std::memset(masks, 0, sizeof masks);
+        }
+        for (int i = 0; i < 3; ++i) image.Masks[i] = Get32(masks + 4 * i);
+    }
+
+    // The colour table follows the headers directly.
+    const std::uint64_t entries = clrUsed ? clrUsed : bitCount <= 8 ? (1u << bitCount) : 0;
+    const std::size_t entrySize = core ? 3 : 4;
+    if (entries * entrySize > MaxPixelBytes) throw Exception(SOutOfMemory);
+    std::vector<std::uint8_t> table;
+    // Grow with what the file really holds, so a lying count cannot make us allocate.
+    for (std::uint64_t done = 0; done < entries;) {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(entries - done, 4096));
+        const std::size_t at = table.size();
+        table.resize(at + n * entrySize);
+        stream.ReadBuffer(table.data() + at, n * entrySize);
+        done += n;
+    }
+    image.Colors.resize(std::size_t(entries));
+    for (std::size_t i = 0; i < image.Colors.size(); ++i) {
+        const std::uint8_t* e = table.data() + i * entrySize;
+        image.Colors[i] = {e[0], e[1], e[2], core ? std::uint8_t(0) : e[3]};
+    }
+
+    const std::size_t size = std::size_t(stride * std::uint64_t(height));
+    if (rle) {
+        image.Bits.assign(size, 0);
+        TByteSource source(stream, sizeImage ? sizeImage : UINT64_MAX);
+        DecodeRle(image, source, compression == BI_RLE4);
+    } else {
+        // Straight into fresh memory, each row at its final place, in one pass; only what the file lacks
+        // (a short file's missing rows) is set to 0 afterwards.
+        image.Bits.resize(size);
+        const std::size_t wanted = std::size_t(std::min<std::uint64_t>(sizeImage ? sizeImage : size, size));
+        std::size_t got = 0;
+        if (topDown) {
+            got = stream.Read(image.Bits.data(), wanted);
+        } else if (stride > 0) {
+            ReadRowsBottomUp(stream, image, wanted);
+            got = size;
+        }
+        if (got < size) std::memset(image.Bits.data() + got, 0, size - got);
+    }
+    return image;
+}
+
+void WriteBmp(const TBitmapImage& image, TStream& stream) {
+    if (image.Empty()) return;
+    const bool core = image.CoreHeader;
+    const std::size_t entrySize = core ? 3 : 4;
+    const std::size_t masksSize = !core && image.BitFields ? 12 : 0;
+    const std::size_t stride = image.Stride();
+    const std::uint64_t pixelBytes = std::uint64_t(stride) * std::uint64_t(image.Height);
+    const std::uint32_t offset = std::uint32_t(FileHeaderSize + (core ? CoreHeaderSize : InfoHeaderSize) + masksSize +
+                                               image.Colors.size() * entrySize);
+
+    std::vector<std::uint8_t> head;
+    head.reserve(offset);
+    head.push_back('B');
+    head.push_back('M');
+    Put32(head, std::uint32_t(offset + pixelBytes));
+    Put32(head, 0);  // two reserved words
+    Put32(head, offset);
+    if (core) {
+        Put32(head, CoreHeaderSize);
+        Put16(head, std::uint32_t(image.Width));
+        Put16(head, std::uint32_t(image.Height));
+        Put16(head, 1);
+        Put16(head, std::uint32_t(image.BitCount));
+    } else {
+        Put32(head, InfoHeaderSize);
+        Put32(head, std::uint32_t(image.Width));
+        Put32(head, std::uint32_t(image.Height));
+        Put16(head, 1);
+        Put16(head, std::uint32_t(image.BitCount));
+        Put32(head, image.BitFields ? BI_BITFIELDS : BI_RGB);
+        Put32(head, std::uint32_t(pixelBytes));
+        Put32(head, std::uint32_t(image.XPelsPerMeter));
+        Put32(head, std::uint32_t(image.YPelsPerMeter));
+        Put32(head, std::uint32_t(image.Colors.size()));
+        Put32(head, image.ClrImportant);
+        if (masksSize)
+            for (std::uint32_t mask : image.Masks) Put32(head, mask);
+    }
+    for (const TRGBQuad& entry : image.Colors) {
+        head.insert(head.end(), {entry.Blue, entry.Green, entry.Red});
+        if (!core) head.push_back(entry.Reserved);
+    }
+    stream.WriteBuffer(head.data(), head.size());
+
+    // Rows bottom-up, in chunks of about a megabyte.
+    const std::size_t rowsPerChunk = std::max<std::size_t>(1, (1u << 20) / std::max<std::size_t>(stride, 1));
+    std::vector<std::uint8_t> chunk;
+    for (int y = image.Height - 1; y >= 0;) {
+        chunk.clear();
+        for (std::size_t n = 0; n < rowsPerChunk && y >= 0; ++n, --y)
+            chunk.insert(chunk.end(), image.ScanLine(y), image.ScanLine(y) + stride);
+        stream.WriteBuffer(chunk.data(), chunk.size());
+    }
+}

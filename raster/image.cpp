@@ -1,0 +1,145 @@
+#include "image.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "errors.h"
+
+std::size_t TBitmapImage::StrideFor(int width, int bitCount) {
+    return std::size_t((std::uint64_t(std::max(width, 0)) * std::uint64_t(bitCount) + 31) / 32 * 4);
+}
+
+TPixelFormat TBitmapImage::Format() const {
+    TPixelFormat format;
+    format.BitCount = BitCount;
+    std::copy(std::begin(Masks), std::end(Masks), std::begin(format.Masks));
+    format.Table = Colors.data();
+    format.TableSize = Colors.size();
+    return format;
+}
+
+namespace {
+
+std::uint16_t Get16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint32_t Get32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
+}
+
+// Writes value into pixels [from, to) of a row.
+void FillRow(TBitmapImage& image, int y, int from, int to, std::uint32_t value) {
+    for (int x = from; x < to; ++x) image.SetPixelValue(x, y, value);
+}
+
+}  // namespace
+
+std::uint32_t TBitmapImage::PixelValue(int x, int y) const {
+    const std::uint8_t* row = ScanLine(y);
+    switch (BitCount) {
+        case 1:
+            return (row[x >> 3] >> (7 - (x & 7))) & 1;
+        case 4:
+            return (row[x >> 1] >> (x & 1 ? 0 : 4)) & 0xF;
+        case 8:
+            return row[x];
+        case 16:
+            return Get16(row + 2 * x);
+        case 24:
+            return std::uint32_t(row[3 * x]) | (std::uint32_t(row[3 * x + 1]) << 8) |
+                   (std::uint32_t(row[3 * x + 2]) << 16);
+        default:
+            return Get32(row + 4 * std::size_t(x));
+    }
+}
+
+void TBitmapImage::SetPixelValue(int x, int y, std::uint32_t value) {
+    std::uint8_t* row = ScanLine(y);
+    switch (BitCount) {
+        case 1: {
+            const std::uint8_t bit = std::uint8_t(0x80 >> (x & 7));
+            row[x >> 3] = std::uint8_t(value & 1 ? row[x >> 3] | bit : row[x >> 3] & ~bit);
+            break;
+        }
+        case 4: {
+            const int shift = x & 1 ? 0 : 4;
+            row[x >> 1] = std::uint8_t((row[x >> 1] & ~(0xF << shift)) | ((value & 0xF) << shift));
+            break;
+        }
+        case 8:
+            row[x] = std::uint8_t(value);
+            break;
+        case 16:
+            row[2 * x] = std::uint8_t(value);
+            row[2 * x + 1] = std::uint8_t(value >> 8);
+            break;
+        case 24:
+            row[3 * x] = std::uint8_t(value);
+            row[3 * x + 1] = std::uint8_t(value >> 8);
+            row[3 * x + 2] = std::uint8_t(value >> 16);
+            break;
+        default:
+            for (int i = 0; i < 4; ++i) row[4 * std::size_t(x) + i] = std::uint8_t(value >> (8 * i));
+    }
+}
+
+void TBitmapImage::Reset(int width, int height, int bitCount) {
+    Width = std::max(width, 0);
+    Height = std::max(height, 0);
+    BitCount = bitCount;
+    BitFields = false;
+    CoreHeader = false;
+    FileHeaderSize = FileCompression = 0;
+    DefaultMasks(BitCount, Masks);
+    Colors.clear();
+    if (bitCount <= 8) {
+        const int entries = 1 << bitCount;
+        for (int i = 0; i < entries; ++i) {
+            const auto grey = std::uint8_t(i * 255 / (entries - 1));
+            Colors.push_back({grey, grey, grey, 0});
+        }
+    }
+    const std::uint64_t size = std::uint64_t(Stride()) * std::uint64_t(Height);
+    if (size > MaxPixelBytes) throw Exception(SOutOfMemory);
+    Bits.assign(std::size_t(size), 0);
+}
+
+void TBitmapImage::Resize(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == Width && height == Height) return;
+    const std::size_t oldStride = Stride();
+    const std::size_t newStride = StrideFor(width, BitCount);
+    if (std::uint64_t(newStride) * std::uint64_t(height) > MaxPixelBytes) throw Exception(SOutOfMemory);
+    const std::uint32_t white = ColorToValue(clWhite);
+    const int keptRows = std::min(height, Height);
+    const int keptWidth = std::min(width, Width);
+    const std::size_t keptBytes = (std::size_t(keptWidth) * std::size_t(BitCount) + 7) / 8;
+
+    TPixelBuffer old;
+    if (newStride == oldStride) {
+        // Same row length: the kept rows stay where they are and the buffer only grows or shrinks at its
+        // end, so the change needs no second sheet.
+        Bits.resize(newStride * std::size_t(height));
+        if (Bits.capacity() > Bits.size() + Bits.size() / 8) Bits.shrink_to_fit();
+    } else {
+        // Only the new pixels are allocated next to the old ones.
+        old = TPixelBuffer(newStride * std::size_t(height));
+        std::swap(Bits, old);
+    }
+    Width = width;
+    Height = height;
+    if (newStride == 0) return;  // no bytes in any row, however many rows there are
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = ScanLine(y);
+        if (y >= keptRows) {
+            std::memset(row, 0, newStride);
+            FillRow(*this, y, 0, width, white);
+            continue;
+        }
+        if (!old.empty() && keptBytes > 0) std::memcpy(row, old.data() + std::size_t(y) * oldStride, keptBytes);
+        // Whatever follows the kept pixels (columns cut off, padding) starts as 0, then new columns are white.
+        const std::size_t keptBits = std::size_t(keptWidth) * std::size_t(BitCount);
+        if (keptBits % 8) row[keptBits / 8] &= std::uint8_t(0xFF00 >> (keptBits % 8));
+        std::memset(row + keptBits / 8 + (keptBits % 8 ? 1 : 0), 0, newStride - keptBytes);
+        FillRow(*this, y, keptWidth, width, white);
+    }
+}
