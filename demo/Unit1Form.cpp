@@ -33,10 +33,9 @@ TImage* MakeImage(QWidget* parent, const char* name, QRect place) {
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName("Form1");
     setWindowTitle("Form1");
-    // The designed outer size; the controls' places are in the client area, so a frame added around
-    // it by the window system moves nothing.
-    move(321, 362);
-    resize(267, 228);
+    // The designed outer size and place, of the frame where a window manager adds one; the controls'
+    // places are in the client area, so the frame moves none of them.
+    PlaceFrame(*this, QPoint(321, 362), QSize(267, 228));
     ApplyFormLook(*this);
 
     imgSrc = MakeImage(this, "imgSrc", {24, 24, 128, 32});

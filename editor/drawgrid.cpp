@@ -381,6 +381,11 @@ void TDrawGrid::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TDrawGrid::mouseReleaseEvent(QMouseEvent* event) {
+    // A cell clicked in a partly shown row or column comes fully into view, as after a key; only once
+    // the button is up, so the cells do not move under a drag, and not while Ctrl picks cells one by one,
+    // so the next pick lands where the user aims.
+    if (event->button() == Qt::LeftButton && FDragCol >= 0 && !(event->modifiers() & Qt::ControlModifier))
+        ScrollInView(FCol, FRow);
     if (event->button() == Qt::LeftButton) FDragCol = FDragRow = -1;
     QAbstractScrollArea::mouseReleaseEvent(event);
 }

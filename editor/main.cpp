@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUndoStack>
@@ -95,10 +96,9 @@ TMainForm::TMainForm(QWidget* parent)
     CreateControls();
     CreateMenu();
     CreateEditMenu();
-    CreateDialogs();
     // The client area keeps its size; the window is as large as it and the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    move(197, 176);
+    PlaceFrame(*this, QPoint(197, 176));
     setAcceptDrops(true);
     Guard([this] { FormCreate(this); });
 }
@@ -200,32 +200,58 @@ void TMainForm::CreateMenu() {
     handle(mnuAbout, &TMainForm::mnuAboutClick);
 }
 
-void TMainForm::CreateDialogs() {
-    dlgOpen = new QFileDialog(this);
-    PrepareFileDialog(*dlgOpen, "dlgOpen");
-    dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
-    dlgOpen->setFileMode(QFileDialog::ExistingFile);
-    dlgOpen->setNameFilters(NameFilters(QString::fromUtf8(ArchiveFilter)));
-
-    // Its filter comes from dlgOpen each time it is used.
-    dlgSave = new QFileDialog(this);
-    PrepareFileDialog(*dlgSave, "dlgSave");
-    dlgSave->setAcceptMode(QFileDialog::AcceptSave);
-    dlgSave->setFileMode(QFileDialog::AnyFile);
-    dlgSave->setDefaultSuffix(QStringLiteral("TIA"));
-
-    dlgOpenPicture = new TOpenPictureDialog(this);
-    PrepareFileDialog(*dlgOpenPicture, "dlgOpenPicture");
-    dlgOpenPicture->setNameFilters(NameFilters(QString::fromUtf8(PictureFilter)));
+std::unique_ptr<QFileDialog> TMainForm::NewFileDialog(TFileDialogKind kind) {
+    std::unique_ptr<QFileDialog> dialog;
+    switch (kind) {
+        case fdOpen:
+            dialog = std::make_unique<QFileDialog>(this);
+            PrepareFileDialog(*dialog, "dlgOpen");
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            dialog->setNameFilters(NameFilters(QString::fromUtf8(ArchiveFilter)));
+            break;
+        case fdSave:
+            // The open dialog's filter, as the save dialog takes it on each use.
+            dialog = std::make_unique<QFileDialog>(this);
+            PrepareFileDialog(*dialog, "dlgSave");
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            dialog->setFileMode(QFileDialog::AnyFile);
+            dialog->setDefaultSuffix(QStringLiteral("TIA"));
+            dialog->setNameFilters(NameFilters(QString::fromUtf8(ArchiveFilter)));
+            break;
+        case fdOpenPicture:
+            // Default settings: a typed name that does not exist goes on to the import, which says so.
+            dialog = std::make_unique<TOpenPictureDialog>(this);
+            PrepareFileDialog(*dialog, "dlgOpenPicture");
+            dialog->setNameFilters(NameFilters(QString::fromUtf8(PictureFilter)));
+            break;
+    }
+    const TDialogUse& last = FDialogUses[kind];
+    if (!last.Folder.isEmpty()) dialog->setDirectory(last.Folder);
+    if (!last.File.isEmpty()) dialog->selectFile(last.File);
+    return dialog;
 }
 
 int TMainForm::ExecuteModal(QDialog& dialog) { return dialog.exec(); }
 
-bool TMainForm::ExecuteFileDialog(QFileDialog& dialog, QString& path) {
-    if (ExecuteModal(dialog) != QDialog::Accepted) return false;
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty()) return false;
-    path = files.first();
+int TMainForm::ShowModal(QDialog& dialog) {
+    const QPointer<QWidget> focus = focusWidget();
+    const int result = ExecuteModal(dialog);
+    // The window system may have given the activation elsewhere while the dialog was up (or, for a
+    // dialog closed by a click, to nothing at all); take it back so the first key reaches the grid.
+    activateWindow();
+    if (focus && focus->isVisible()) focus->setFocus(Qt::OtherFocusReason);
+    return result;
+}
+
+bool TMainForm::ExecuteFileDialog(TFileDialogKind kind, QString& path) {
+    const std::unique_ptr<QFileDialog> dialog = NewFileDialog(kind);
+    const bool accepted = ShowModal(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
+    TDialogUse& last = FDialogUses[kind];
+    last.Folder = dialog->directory().absolutePath();
+    if (!accepted) return false;
+    path = dialog->selectedFiles().first();
+    last.File = QFileInfo(path).fileName();
     return true;
 }
 
@@ -254,7 +280,7 @@ void TMainForm::UpdateView() {
 void TMainForm::mnuNewClick(QObject*) {
     if (!CanDiscardChanges()) return;
     TTileKindDlg dialog(this);
-    if (ExecuteModal(dialog) != mrOk) return;
+    if (ShowModal(dialog) != mrOk) return;
     if (dialog.rgpTileKind->ItemIndex() != 0)
         NewTiles<TItemTiles>();
     else
@@ -280,7 +306,7 @@ void TMainForm::OpenAs(const QString& path) {
 void TMainForm::mnuOpenClick(QObject*) {
     if (!CanDiscardChanges()) return;
     QString path;
-    if (!ExecuteFileDialog(*dlgOpen, path)) return;
+    if (!ExecuteFileDialog(fdOpen, path)) return;
     OpenFile(path);
 }
 
@@ -308,27 +334,31 @@ void TMainForm::OpenArgument(const QString& path) {
     Guard([&] { OpenFile(QFileInfo(path).absoluteFilePath()); });
 }
 
+// The path becomes the current one only once the archive is written: after a failed Save As the
+// caption still names the current path, and a later Save goes there (or asks, when there is none).
 void TMainForm::mnuSaveClick(QObject* Sender) {
-    if (Sender->property("Tag").toInt() == 1 || FFileName.isEmpty()) {
-        dlgSave->setNameFilters(dlgOpen->nameFilters());
-        QString path;
-        if (!ExecuteFileDialog(*dlgSave, path)) return;
-        FFileName = path;
+    QString path = FFileName;
+    if (Sender->property("Tag").toInt() == 1 || path.isEmpty()) {
+        if (!ExecuteFileDialog(fdSave, path)) return;
     }
-    FTiles->SaveToFile(FilePath(FFileName));
+    // Ticks made since the last selection belong in the file too.
+    CommitPanel();
+    FTiles->SaveToFile(FilePath(path));
+    FFileName = path;
     MarkSaved();
     UpdateView();
 }
 
 void TMainForm::mnuImportClick(QObject*) {
     QString path;
-    if (!ExecuteFileDialog(*dlgOpenPicture, path)) return;
+    if (!ExecuteFileDialog(fdOpenPicture, path)) return;
     ImportFile(path);
 }
 
 void TMainForm::ImportFile(const QString& path) {
     auto before = std::make_unique<TTilesState>(*FTiles);
     const bool changedBefore = FChangedOutsideHistory || !FHistory->isClean();
+    const bool hadTile = CurrentTile() < FTiles->Count();
     try {
         FTiles->ImportBitmap(FilePath(path));
     } catch (...) {
@@ -339,7 +369,7 @@ void TMainForm::ImportFile(const QString& path) {
     }
     FHistory->push(new TImportChange(*FTiles, std::move(before), QString::fromUtf8("匯入圖檔")));
     UpdateView();
-    ClearPanelWithoutTile();
+    PanelAfterImport(hadTile);
 }
 
 TMainForm::TDropKind TMainForm::DropKind(const QMimeData* data, QString* path) {
@@ -384,7 +414,7 @@ void TMainForm::mnuExitClick(QObject*) { close(); }
 
 void TMainForm::mnuAboutClick(QObject*) {
     TAboutBox box(this);
-    ExecuteModal(box);
+    ShowModal(box);
 }
 
 int TMainForm::TileAt(int col, int row) const { return col + row * grdPreview->ColCount(); }
@@ -420,11 +450,14 @@ void TMainForm::LoadPanelFromNewSet() {
 }
 
 // Several selected tiles had nothing pending in the boxes: the current tile alone is shown from the set.
-void TMainForm::ClearPanelWithoutTile() {
+// A current cell that has just got a tile (hadTile false) shows it, as after New and Open.
+void TMainForm::PanelAfterImport(bool hadTile) {
     if (grdPreview->SelectedCount() > 1)
         LoadPanelFromNewSet();
     else if (CurrentTile() >= FTiles->Count())
         ClearPanel();
+    else if (!hadTile)
+        ShowTile(CurrentTile());
 }
 
 // A plain copy of the tile's block out of the one sheet; only that block is converted.
@@ -606,7 +639,7 @@ bool TMainForm::CanDiscardChanges() {
     box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("取消"));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
-    switch (ExecuteModal(box)) {
+    switch (ShowModal(box)) {
         case QMessageBox::Save:
             CommitPanel();
             mnuSaveClick(mnuSave);

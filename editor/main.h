@@ -26,7 +26,6 @@ class QRect;
 class QStackedWidget;
 class QUndoStack;
 class TDrawGrid;
-class TOpenPictureDialog;
 
 // The application title: first half of the window caption and the caption of the error box.
 inline constexpr const char* ApplicationTitle = "Korrabin圖庫編輯工具";
@@ -73,10 +72,11 @@ public:
     QMenu* H1 = nullptr;
     QAction* mnuAbout = nullptr;
 
-    // Kept for the window's lifetime, so each offers the name from its own last use.
-    QFileDialog* dlgOpen = nullptr;
-    QFileDialog* dlgSave = nullptr;
-    TOpenPictureDialog* dlgOpenPicture = nullptr;
+    // The file dialogs ("dlgOpen", "dlgSave", "dlgOpenPicture") are made for each use and freed when
+    // they close: one kept for the window's lifetime kept its name-completion popup on screen after an
+    // Enter. Each offers the folder and the name of its own last use.
+    enum TFileDialogKind { fdOpen, fdSave, fdOpenPicture };
+    std::unique_ptr<QFileDialog> NewFileDialog(TFileDialogKind kind);
 
     void FormCreate(QObject* Sender);
     // Replaces the current set by a new, empty one of TileClass; the caller refreshes.
@@ -137,9 +137,11 @@ protected:
 private:
     void CreateControls();
     void CreateMenu();
-    void CreateDialogs();
-    // Runs a file dialog; true with the chosen path when it was confirmed.
-    bool ExecuteFileDialog(QFileDialog& dialog, QString& path);
+    // Runs a new file dialog of that kind; true with the chosen path when it was confirmed.
+    bool ExecuteFileDialog(TFileDialogKind kind, QString& path);
+    // Shows a dialog through ExecuteModal; afterwards the window is the active one again and the control
+    // that had the focus has it back, whatever the window system did meanwhile.
+    int ShowModal(QDialog& dialog);
     template <class TileClass>
     void OpenAs(const QString& path);
     bool IsTerrain() const;
@@ -158,8 +160,9 @@ private:
     void ClearPanel();
     // After New or Open: the boxes mirror the new set's current cell, never the old set's tile.
     void LoadPanelFromNewSet();
-    // After Import: the boxes stay the current tile's working copy while that cell still holds a tile.
-    void ClearPanelWithoutTile();
+    // After Import: the boxes stay the current tile's working copy while that cell still holds a tile;
+    // a cell that has just got a tile (hadTile false) shows it.
+    void PanelAfterImport(bool hadTile);
 
     // The Edit menu and the undo history.
     void CreateEditMenu();
@@ -189,4 +192,9 @@ private:
     QUndoStack* FHistory = nullptr;
     // A change the history cannot undo (a failed import) since the set was made, opened or saved.
     bool FChangedOutsideHistory = false;
+    // Per file dialog kind: the folder it was left in and the name last chosen in it.
+    struct TDialogUse {
+        QString Folder, File;
+    };
+    TDialogUse FDialogUses[3];
 };

@@ -4,8 +4,11 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <exception>
 
@@ -32,8 +35,8 @@ QImage ReadPicture(const QString& path) {
 
 TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QFileDialog(parent) {
     setOption(QFileDialog::DontUseNativeDialog);
+    // Otherwise the toolkit's defaults: a typed name that does not exist is taken as it is.
     setAcceptMode(QFileDialog::AcceptOpen);
-    setFileMode(QFileDialog::ExistingFile);
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("pnlPreview"));
@@ -73,4 +76,17 @@ void TOpenPictureDialog::ShowPreview(const QString& path) {
     if (pixmap.width() > room.width() || pixmap.height() > room.height())
         pixmap = pixmap.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     imgPreview->setPixmap(pixmap);
+}
+
+// The toolkit sizes the dialog for its list alone; the preview column took that room, so the dialog
+// first shows wide enough for the list's columns (and its scroll bar) beside the preview.
+void TOpenPictureDialog::showEvent(QShowEvent* event) {
+    QFileDialog::showEvent(event);
+    if (FSized) return;
+    FSized = true;
+    const auto* list = findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!list) return;
+    const int needed =
+        list->header()->length() + list->verticalScrollBar()->sizeHint().width() + 2 * list->frameWidth();
+    if (needed > list->width()) resize(width() + needed - list->width(), height());
 }

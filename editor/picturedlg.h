@@ -16,4 +16,10 @@ public:
 
     // Shows the file at path; anything that is not a readable BMP shows no picture.
     void ShowPreview(const QString& path);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool FSized = false;
 };

@@ -11,6 +11,8 @@ benchmarks=OFF
 if [ "${1:-}" = "--tests" ]; then
   # An independent BMP reader for the round-trip checks, and Google Benchmark.
   packages+=(python3 python3-pil libbenchmark-dev)
+  # The start-up benchmark watches the X server for the first window.
+  packages+=(libxcb1-dev)
   # A real X server with a small window manager for the focus tests.
   packages+=(xvfb xauth openbox xdotool x11-utils)
   # The checks of the installed desktop files, the MIME type and the Debian package.

@@ -1,9 +1,11 @@
 #include "formstyle.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include "colors.h"
 #include "screen.h"
@@ -22,6 +24,33 @@ QString MingFamily() {
     }
     return QString::fromUtf8(PreferredFamilies[0]);
 }
+
+// Waits for the window manager's frame, known only once the framed window is first exposed (the client
+// area itself does not move then), then moves and sizes the window by it, once.
+class TFramePlacer : public QObject {
+public:
+    TFramePlacer(QWidget& window, const QPoint& topLeft, const QSize& outerSize)
+        : QObject(&window), FWindow(window), FTopLeft(topLeft), FOuterSize(outerSize) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (FDone || (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)) return false;
+        const QSize frame = FWindow.frameGeometry().size() - FWindow.geometry().size();
+        if (frame.isNull()) return false;
+        FDone = true;
+        deleteLater();
+        if (FOuterSize.isValid()) FWindow.resize(FOuterSize - frame);
+        FWindow.move(FTopLeft);
+        return false;
+    }
+
+private:
+    QWidget& FWindow;
+    QPoint FTopLeft;
+    QSize FOuterSize;
+    bool FDone = false;
+};
 }  // namespace
 
 void ApplyFormLook(QWidget& form) {
@@ -36,6 +65,13 @@ QFont FormFont() {
     QFont font(MingFamily());
     font.setPixelSize(15);
     return font;
+}
+
+void PlaceFrame(QWidget& window, const QPoint& topLeft, const QSize& outerSize) {
+    window.move(topLeft);
+    if (outerSize.isValid()) window.resize(outerSize);
+    window.createWinId();
+    window.windowHandle()->installEventFilter(new TFramePlacer(window, topLeft, outerSize));
 }
 
 void CenterOnScreen(QWidget& window) {

@@ -1,6 +1,8 @@
 #pragma once
 // What the windows and dialogs of both programs share in look and placement.
 #include <QFont>
+#include <QPoint>
+#include <QSize>
 
 class QWidget;
 
@@ -10,6 +12,10 @@ QFont FormFont();
 
 // The form's font, and its background in the button-face colour, as every form of ours has them.
 void ApplyFormLook(QWidget& form);
+
+// Puts a top-level window's outer frame at topLeft and, when outerSize is given, makes the frame that large.
+// Until a window manager has framed the window, the window itself is placed and sized so.
+void PlaceFrame(QWidget& window, const QPoint& topLeft, const QSize& outerSize = QSize());
 
 // Puts a top-level window in the middle of its screen.
 void CenterOnScreen(QWidget& window);

@@ -2,7 +2,10 @@
 // a person would, in any order.
 #include <gtest/gtest.h>
 
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QTest>
 #include <map>
@@ -109,8 +112,9 @@ protected:
 TEST_F(LuveskWindow, HasItsControlsWhereTheyWereDesigned) {
     EXPECT_EQ(form->objectName(), "Form1");
     EXPECT_EQ(form->windowTitle(), "Form1");
-    EXPECT_EQ(form->pos(), QPoint(321, 362));
-    EXPECT_EQ(form->size(), QSize(267, 228));
+    // The offscreen platform reports a frame, as a window manager does: the outer window is the designed one.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry() == QRect(321, 362, 267, 228); }, 5000))
+        << form->frameGeometry().width() << "x" << form->frameGeometry().height();
     EXPECT_EQ(form->palette().color(QPalette::Window), QColor(240, 240, 240));
 
     struct Control {
@@ -137,13 +141,31 @@ TEST_F(LuveskWindow, HasItsControlsWhereTheyWereDesigned) {
     }
 
     EXPECT_EQ(form->font(), FormFont());
-    EXPECT_EQ(QFontInfo(form->btnNineSteps->font()).family(), "AR PL UMing TW") << "the Ming face Debian has";
+    // Whichever Ming face is installed: it draws the captions' Chinese itself, at 15 pixels.
+    const QFontInfo shown(form->btnNineSteps->font());
+    EXPECT_EQ(shown.pixelSize(), 15);
+    EXPECT_TRUE(QFontDatabase::writingSystems(shown.family()).contains(QFontDatabase::TraditionalChinese))
+        << shown.family().toStdString();
+    QFont exact(shown.family());
+    exact.setStyleStrategy(QFont::NoFontMerging);
+    for (const QChar c : QStringLiteral("方法九大步驟一般貼圖")) EXPECT_TRUE(QFontMetrics(exact).inFont(c));
 
     // Tab order: VCL, nine steps, plain drawing, and round again.
     std::vector<QWidget*> order;
     for (QWidget* w = form->btnVCL; order.size() < 4; w = w->nextInFocusChain())
         if (w->focusPolicy() & Qt::TabFocus) order.push_back(w);
     EXPECT_EQ(order, (std::vector<QWidget*>{form->btnVCL, form->btnNineSteps, form->btnNormal, form->btnVCL}));
+}
+
+// Where a window manager frames the window (tests/support/xserver.sh), the frame is the designed outer
+// window: 267 x 228 at 321, 362.
+TEST_F(LuveskWindow, OuterFrameHasTheDesignedPlaceAndSize) {
+    if (QGuiApplication::platformName() != QStringLiteral("xcb")) GTEST_SKIP() << "needs a window manager";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry() != form->geometry(); }, 10000)) << "no frame";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->frameGeometry() == QRect(321, 362, 267, 228); }, 10000))
+        << "frame " << form->frameGeometry().x() << "," << form->frameGeometry().y() << " "
+        << form->frameGeometry().width() << "x" << form->frameGeometry().height();
+    EXPECT_EQ(form->imgSrc->geometry(), QRect(24, 24, 128, 32));
 }
 
 TEST_F(LuveskWindow, StartsWithThePictureAndAnEmptyImage) {

@@ -7,6 +7,8 @@
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -107,14 +109,23 @@ void ExpectRefusedThenTaken(QFileDialog& dialog, const char* refused, QMessageBo
     EXPECT_EQ(dialog.selectedFiles().value(0).toStdString(), expected.toStdString());
 }
 
-TEST(FormFontTest, IsAnInstalledTraditionalChineseMingFaceAt15Pixels) {
+// Whichever Ming face is installed: it must draw every Traditional Chinese character of the windows
+// itself, at 15 pixels.
+TEST(FormFontTest, IsAnInstalledFaceWithTheWindowsChineseCharactersAt15Pixels) {
     const QFont font = FormFont();
     EXPECT_EQ(font.pixelSize(), 15);
-    EXPECT_TRUE(QFontDatabase::hasFamily(font.family())) << font.family().toStdString();
-    EXPECT_EQ(QFontInfo(font).family(), font.family()) << "the toolkit substituted another face";
-    EXPECT_TRUE(QFontDatabase::writingSystems(font.family()).contains(QFontDatabase::TraditionalChinese));
-    EXPECT_TRUE(font.family().contains(QStringLiteral("Ming")) || font.family().contains(QString::fromUtf8("明")))
-        << font.family().toStdString();
+    const QFontInfo shown(font);
+    EXPECT_EQ(shown.pixelSize(), 15);
+    EXPECT_EQ(shown.family(), font.family()) << "the toolkit substituted another face";
+    EXPECT_TRUE(QFontDatabase::writingSystems(shown.family()).contains(QFontDatabase::TraditionalChinese));
+    const QString texts = QString::fromUtf8(
+        "圖片數目:種類:圖片預覽:圖片屬性:資訊及屬性編號:可以通過它是堆放箱子的目的點可以推動它是用來堆放的箱子"
+        "檔案開新檔案開啟舊檔儲存另儲新檔匯入圖檔結束說明關於請選擇檔案種類確定取消地形物品"
+        "推箱子遊戲的圖庫編輯器。歡迎自由使用及轉送，風險自負。製作小組");
+    QFont exact = font;
+    exact.setStyleStrategy(QFont::NoFontMerging);
+    const QFontMetrics metrics(exact);
+    for (const QChar c : texts) EXPECT_TRUE(metrics.inFont(c)) << QString(c).toStdString();
 }
 
 TEST(KindDialogLayoutTest, ShowsTheTwoKindsWithTerrainChosen) {
@@ -217,7 +228,36 @@ TEST(AboutBoxTest, ShowsTheGameTheVersionAndTheLinksInTheirFonts) {
         EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->width()) << line->text().toStdString();
     }
     EXPECT_LE(box.Comments->heightForWidth(box.Comments->width()), box.Comments->height());
-    EXPECT_EQ(box.Label1->font().family(), QStringLiteral("Arial"));
+}
+
+bool IsInk(QRgb pixel) { return qBlue(pixel) > qRed(pixel) + 60; }
+
+// The web line in its fixed 17-pixel label: drawn in a face with Arial's metrics, nothing of the text or
+// its underline lies below the label, and the underline shows.
+TEST(AboutBoxTest, WebLineAndItsUnderlineFitTheirLabel) {
+    TAboutBox box;
+    EXPECT_EQ(QFontInfo(box.Label1->font()).family(), QStringLiteral("Liberation Sans"));
+    EXPECT_TRUE(QFontInfo(box.Label1->font()).italic());
+    const QImage fixed = box.Label1->grab().toImage();
+    ASSERT_EQ(fixed.height(), 17);
+    box.Label1->resize(box.Label1->width(), 60);
+    const QImage tall = box.Label1->grab().toImage();
+    int inkBelow = 0;
+    for (int y = 17; y < tall.height(); ++y)
+        for (int x = 0; x < tall.width(); ++x) inkBelow += IsInk(tall.pixel(x, y));
+    EXPECT_EQ(inkBelow, 0) << "the line reaches below its label";
+    EXPECT_EQ(tall.copy(0, 0, fixed.width(), 17), fixed);
+    // The underline: a row inked along most of the text's width.
+    const int textWidth = box.Label1->fontMetrics().horizontalAdvance(box.Label1->text());
+    int longestRun = 0;
+    for (int y = 0; y < fixed.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < fixed.width(); ++x) {
+            run = IsInk(fixed.pixel(x, y)) ? run + 1 : 0;
+            longestRun = std::max(longestRun, run);
+        }
+    }
+    EXPECT_GT(longestRun, textWidth * 9 / 10);
 }
 
 TEST(AboutBoxTest, ProgramIconIsA32By32PictureOfAtMost16Colours) {
@@ -237,13 +277,16 @@ protected:
 
     QTemporaryDir Dir;
     TMainForm Form;
+    std::unique_ptr<QFileDialog> Open = Form.NewFileDialog(TMainForm::fdOpen);
+    std::unique_ptr<QFileDialog> Save = Form.NewFileDialog(TMainForm::fdSave);
+    std::unique_ptr<QFileDialog> Pictures = Form.NewFileDialog(TMainForm::fdOpenPicture);
 };
 
 TEST_F(FileDialogTest, ArchiveNamesMatchTheFilterInAnyCase) {
     for (const char* name : {"LEVEL.TIA", "Level.Tia", "low.tia", "a.TIA", "pic.bmp", "notes.txt", "TIA", "x.TIAX"})
         Touch(name);
     QDir(Dir.path()).mkdir(QStringLiteral("sub"));
-    QFileDialog& open = *Form.dlgOpen;
+    QFileDialog& open = *Open;
     EXPECT_EQ(open.nameFilters(), QStringList{QStringLiteral("Tile Archives (*.TIA)")});
     open.setDirectory(Dir.path());
     open.show();
@@ -256,7 +299,7 @@ TEST_F(FileDialogTest, ArchiveNamesMatchTheFilterInAnyCase) {
 
 TEST_F(FileDialogTest, SaveDialogAddsTheSuffixAndAsksBeforeOverwriting) {
     Touch("old.TIA");
-    QFileDialog& save = *Form.dlgSave;
+    QFileDialog& save = *Save;
     save.setDirectory(Dir.path());
     save.show();
     ASSERT_EQ(WaitForListing(save, {"old.TIA"}), QStringList{"old.TIA"});
@@ -269,7 +312,7 @@ TEST_F(FileDialogTest, PictureDialogListsBitmapsInAnyCaseAndPreviewsTheSelectedO
     WriteSheetRows(Path("y.bmp"), 3);
     WriteBytes(Path("bad.bmp"), {'B', 'M', 0, 0});
     Touch("z.txt");
-    TOpenPictureDialog& pictures = *Form.dlgOpenPicture;
+    auto& pictures = dynamic_cast<TOpenPictureDialog&>(*Pictures);
     pictures.setDirectory(Dir.path());
     pictures.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&pictures));
@@ -296,6 +339,36 @@ TEST_F(FileDialogTest, PictureDialogListsBitmapsInAnyCaseAndPreviewsTheSelectedO
     ClickListed(pictures, QStringLiteral("bad.bmp"));
     EXPECT_EQ(pictures.lblPictureSize->text(), QStringLiteral("(None)"));
     EXPECT_TRUE(pictures.imgPreview->pixmap().isNull());
+}
+// As the toolkit's own open dialog does, the picture dialog takes a typed name that does not exist; the
+// import then says that it cannot open it.
+TEST_F(FileDialogTest, PictureDialogTakesATypedNameThatDoesNotExist) {
+    auto& pictures = dynamic_cast<TOpenPictureDialog&>(*Pictures);
+    pictures.setDirectory(Dir.path());
+    pictures.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pictures));
+    EXPECT_TRUE(AcceptTyped(pictures, QStringLiteral("missing.bmp"), QMessageBox::Ok).isEmpty());
+    EXPECT_EQ(pictures.result(), QDialog::Accepted);
+    EXPECT_EQ(pictures.selectedFiles().value(0).toStdString(), Path("missing.bmp").toStdString());
+}
+
+// At its first size the picture dialog shows every column of its detailed list, without a horizontal
+// scroll bar, and the whole preview beside it.
+TEST_F(FileDialogTest, PictureDialogFirstShowsTheListsColumnsAndThePreview) {
+    auto& pictures = dynamic_cast<TOpenPictureDialog&>(*Pictures);
+    WriteSheetRows(Path("a.bmp"), 1);
+    pictures.setDirectory(Dir.path());
+    pictures.setViewMode(QFileDialog::Detail);
+    pictures.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&pictures));
+    ASSERT_EQ(WaitForListing(pictures, {"a.bmp"}), QStringList{"a.bmp"});
+    const auto* list = pictures.findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(list && list->isVisible());
+    QTest::qWait(0);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0) << "dialog width " << pictures.width();
+    const QRect preview(pictures.imgPreview->mapTo(&pictures, QPoint(0, 0)), pictures.imgPreview->size());
+    EXPECT_TRUE(pictures.rect().contains(preview));
+    EXPECT_GE(preview.left(), list->mapTo(&pictures, QPoint(list->width(), 0)).x());
 }
 }  // namespace
 

@@ -246,6 +246,26 @@ TEST_F(GridTest, ClickingATileShowsItsNumber) {
     }
 }
 
+// A click on a partly shown row selects its tile and scrolls it fully into view, as the keys do; a click
+// on a whole row scrolls nothing.
+TEST_F(GridTest, ClickedCellComesFullyIntoView) {
+    const QString sheet = Path("sheet.bmp");
+    WriteSheetRows(sheet, 12);
+    Import(sheet);
+    ASSERT_EQ(Grid().TopRow(), 0);
+    const int fullRows = View()->height() / (TileSize + 1);
+    const QRect cut = Grid().CellRect(4, fullRows);
+    ASSERT_TRUE(View()->rect().intersects(cut) && !View()->rect().contains(cut)) << "no partly shown row";
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(cut.center().x(), View()->height() - 2));
+    EXPECT_EQ(Current(), fullRows * 10 + 4);
+    EXPECT_TRUE(View()->rect().contains(Grid().CellRect(4, fullRows)));
+    const int top = Grid().TopRow();
+    EXPECT_EQ(top, 1);
+    ClickCell(2, top);
+    EXPECT_EQ(Current(), top * 10 + 2);
+    EXPECT_EQ(Grid().TopRow(), top);
+}
+
 // A click past the tiles is refused but still commits the boxes into the selected tile.
 TEST_F(GridTest, ClickPastTheTilesKeepsTheSelectionAndCommitsTheBoxes) {
     const QString sheet = Path("sheet.bmp");
@@ -311,22 +331,42 @@ TEST_F(GridTest, TickedBoxesLandInTheirBits) {
     }
 }
 
-TEST_F(GridTest, SaveWritesOnlyWhatASelectionCommitted) {
+// Ticks that no selection has committed yet go into the file: Save and Save As first write the boxes
+// into the current tile, by the rule of leaving it (bits 2 to 7 cleared).
+TEST_F(GridTest, SaveAndSaveAsWriteTheTicksNoSelectionCommitted) {
     const QString archive = Path("a.TIA");
-    WriteArchive<TTerrTiles>(archive, 3);
+    const TAttrOf attr = [](int i) { return std::uint8_t(i == 4 ? 0xFC : i % 4); };
+    WriteArchive<TTerrTiles>(archive, 3, -1, attr);
     Open(archive);
-    ClickTile(4);
-    ASSERT_EQ(Panel(), Shows(4, true, 0));
-    ClickBox(Form.cbxTarget);
+    const QString copy = Path("copy.TIA");
+    for (QAction* command : {Form.mnuSave, Form.mnuSaveAs}) {
+        SCOPED_TRACE(command->objectName().toStdString());
+        ClickTile(4);
+        ASSERT_EQ(Current(), 4);
+        SetBox(Form.cbxTarget, command == Form.mnuSave);
+        SetBox(Form.cbxCanPass, command == Form.mnuSaveAs);
+        if (command == Form.mnuSaveAs) Form.Answer(ChooseFile(copy));
+        command->trigger();
+        std::vector<int> expected;
+        for (int i = 0; i < 30; ++i) expected.push_back(i % 4);
+        expected[4] = command == Form.mnuSave ? 2 : 1;
+        EXPECT_EQ(SavedAttrs<TTerrTiles>(Form.FileName()), expected);
+        EXPECT_EQ(Attrs(), expected);
+    }
+    EXPECT_EQ(Form.FileName(), copy);
 
+    // A current cell without a tile commits nothing.
+    ClickTile(15);
+    const QString sheet = Path("sheet.bmp");
+    WriteSheetRows(sheet, 1);
+    Import(sheet);
+    ASSERT_EQ(Current(), 15);
+    ASSERT_EQ(Panel(), TPanel{NoTile});
+    SetBox(Form.cbxCanPass, true);
     Form.mnuSave->trigger();
-    EXPECT_EQ(SavedAttrs<TTerrTiles>(archive)[4], 0);
-
-    ClickTile(4);
-    EXPECT_EQ(Current(), 4);
-    Form.mnuSave->trigger();
-    EXPECT_EQ(SavedAttrs<TTerrTiles>(archive)[4], 2);
-    EXPECT_EQ(Form.Shown, QStringList{QStringLiteral("dlgOpen")});
+    EXPECT_EQ(SavedAttrs<TTerrTiles>(copy), (std::vector<int>{0, 1, 2, 3, 1, 1, 2, 3, 0, 1}));
+    EXPECT_EQ(Form.Shown, QStringList({QStringLiteral("dlgOpen"), QStringLiteral("dlgSave"),
+                                       QStringLiteral("dlgOpenPicture")}));
     EXPECT_TRUE(Errors.Texts.empty());
 }
 
@@ -470,8 +510,22 @@ const TPanelCase PanelCases[] = {
      3},
     {"ImportClearsWhenTheCellLosesItsTile", 3, true, 25, [](PanelTest& t) { t.ImportRows(2); }, 20, 20, 25,
      TPanel{NoTile}, std::nullopt},
-    {"ImportAtStartUpKeepsTheClearedPanel", 0, true, 0, [](PanelTest& t) { t.ImportRows(1); }, 10, 0, 0, TPanel{NoTile},
-     0},
+    // A cell that gets a tile it did not have shows that tile, as after Open: boxes ticked while no tile
+    // was current never reach it.
+    {"ImportAtStartUpShowsTheNewTile", 0, true, 0,
+     [](PanelTest& t) {
+         t.SetBox(t.Form.cbxCanPass, true);
+         t.SetBox(t.Form.cbxTarget, true);
+         t.ImportRows(1);
+     },
+     10, 0, 0, Shows(0, true, 0), std::nullopt},
+    {"ImportGivingTheCellATileShowsIt", 3, false, 25,
+     [](PanelTest& t) {
+         t.ImportRows(2);
+         t.SetBox(t.Form.cbxSource, true);
+         t.ImportRows(4);
+     },
+     40, 20, 25, Shows(25, false, 0), std::nullopt},
 };
 
 INSTANTIATE_TEST_SUITE_P(Commands, PanelTest, ::testing::ValuesIn(PanelCases),

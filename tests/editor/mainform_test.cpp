@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -478,36 +479,63 @@ TEST_F(MainFormTest, ImportSetsTheCountAndTheGridRows) {
     EXPECT_TRUE(Errors.Texts.empty());
 }
 
+// A name typed into the picture dialog reaches the import even when no such file exists.
 TEST_F(MainFormTest, FailedImportShowsItsMessageAndRefreshesNothing) {
     const QString text = Path("readme.bmp");
     WriteBytes(text, std::vector<unsigned char>(100, 'x'));
-    MarkView();
-    Form.Answer(ChooseFile(text));
-    Form.mnuImport->trigger();
-    EXPECT_EQ(Errors.Texts, std::vector<std::string>{"Bitmap image is not valid."});
-    EXPECT_TRUE(ViewStillMarked());
-    EXPECT_EQ(Form.Tiles().Count(), 0);
+    const QString missing = Path("missing.bmp");
+    const std::pair<QString, std::string> cases[] = {
+        {text, "Bitmap image is not valid."}, {missing, "Cannot open file " + missing.toStdString() + "."}};
+    for (const auto& [path, message] : cases) {
+        MarkView();
+        Form.Answer(ChooseFile(path));
+        Form.mnuImport->trigger();
+        EXPECT_EQ(Errors.Texts, std::vector<std::string>{message});
+        EXPECT_TRUE(ViewStillMarked());
+        EXPECT_EQ(Form.Tiles().Count(), 0);
+        Errors.Texts.clear();
+    }
 }
 
-TEST_F(MainFormTest, FailedSaveShowsItsMessageKeepsThePathAndRefreshesNothing) {
+// A failed Save As leaves the current path as it was: the caption stays true, and a later Save goes where
+// the caption says, or asks when there is no path.
+TEST_F(MainFormTest, FailedSaveAsKeepsTheCurrentPath) {
     const QString archive = Path("a.TIA");
-    WriteArchive<TTerrTiles>(archive, 2);
-    Open(archive);
+    const QString sheet = Path("sheet.bmp");
+    WriteSheetRows(sheet, 4);
     // A folder where the archive should go: the file cannot be created.
     const QString unreachable = Path("folder.TIA");
     ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("folder.TIA")));
+    for (const bool opened : {false, true}) {
+        SCOPED_TRACE(opened ? "with a path" : "untitled");
+        if (opened) {
+            WriteArchive<TTerrTiles>(archive, 2);
+            Open(archive);
+        }
+        Form.Answer(ChooseFile(sheet));
+        Form.mnuImport->trigger();
+        const std::string caption = Form.windowTitle().toStdString();
+        const QString path = Form.FileName();
 
-    Form.Answer(ChooseFile(unreachable));
-    Form.mnuSaveAs->trigger();
+        Form.Answer(ChooseFile(unreachable));
+        Form.mnuSaveAs->trigger();
+        EXPECT_EQ(Errors.Texts, std::vector<std::string>{"Cannot create file " + unreachable.toStdString() + "."});
+        EXPECT_EQ(Form.windowTitle().toStdString(), caption);
+        EXPECT_EQ(Form.FileName(), path);
+        Errors.Texts.clear();
 
-    EXPECT_EQ(Errors.Texts, std::vector<std::string>{"Cannot create file " + unreachable.toStdString() + "."});
-    EXPECT_EQ(Form.windowTitle().toStdString(), CaptionFor(archive));  // not refreshed
-    EXPECT_EQ(Form.FileName(), unreachable);                           // but the path is taken
-    EXPECT_EQ(LoadResult<TTerrTiles>(archive), "20");
-
-    // Save now goes to that path without asking, and fails the same way.
-    Form.mnuSave->trigger();
-    EXPECT_EQ(Errors.Texts.size(), 2u);
+        if (!opened) Form.Answer(CancelDialog());  // Save asks, as before the Save As
+        Form.mnuSave->trigger();
+        EXPECT_TRUE(Errors.Texts.empty());
+        if (opened) {
+            EXPECT_EQ(LoadResult<TTerrTiles>(archive), "40");
+        }
+        EXPECT_EQ(Form.FileName(), path);
+        EXPECT_EQ(Form.windowTitle().toStdString(), caption);
+        // The imported set was never saved: the next Open asks, and is told to drop it.
+        if (!opened) Form.Answer([](QDialog&) { return int(QMessageBox::Discard); });
+    }
+    EXPECT_EQ(Form.FileName(), archive);
 }
 
 TEST_F(MainFormTest, ExitClosesTheWindow) {

@@ -110,11 +110,13 @@ int main(int argc, char** argv) {
     }
     TAboutBox about(&form);
     if (what == QStringLiteral("about")) about.show();
+    const std::unique_ptr<QFileDialog> pictures = form.NewFileDialog(TMainForm::fdOpenPicture);
     if (what == QStringLiteral("picture")) {
-        form.dlgOpenPicture->setDirectory(dir.path());
-        form.dlgOpenPicture->selectFile(dir.filePath(QStringLiteral("Tiles.BMP")));
-        form.dlgOpenPicture->ShowPreview(dir.filePath(QStringLiteral("Tiles.BMP")));
-        form.dlgOpenPicture->show();
+        auto& dialog = dynamic_cast<TOpenPictureDialog&>(*pictures);
+        dialog.setDirectory(dir.path());
+        dialog.selectFile(dir.filePath(QStringLiteral("Tiles.BMP")));
+        dialog.ShowPreview(dir.filePath(QStringLiteral("Tiles.BMP")));
+        dialog.show();
     }
     QTimer::singleShot(6000, &app, &QApplication::quit);
     return app.exec();

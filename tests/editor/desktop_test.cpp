@@ -1,0 +1,245 @@
+// The editor on a real X server with a window manager (tests/support/xserver.sh), driven through the X
+// server with xdotool as a user would: the window's frame, and the focus after every kind of dialog.
+// Elsewhere (the offscreen platform) these tests are skipped.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "about.h"
+#include "drawgrid.h"
+#include "fixtures.h"
+#include "kinddlg.h"
+
+namespace {
+constexpr int WaitMs = 10000;
+
+bool OnXServer() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+
+// Sends real input through the X server.
+void XdoTool(const QStringList& arguments) {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(u' ').toStdString();
+}
+void TypeText(const QString& text) { XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}); }
+void PressKey(const char* key) { XdoTool({QStringLiteral("key"), QString::fromLatin1(key)}); }
+void ClickAt(const QWidget& widget, const QPoint& point, int clicks = 1) {
+    const QPoint at = widget.mapToGlobal(point);
+    // Without --sync, which waits for ever when the pointer is there already; the server keeps the order.
+    XdoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+             QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
+             QStringLiteral("80"), QStringLiteral("1")});
+}
+void Click(const QWidget& widget) { ClickAt(widget, widget.rect().center()); }
+
+// Top-level windows of the program other than the main window that are on screen.
+QStringList OtherWindowsShown(const QWidget& main) {
+    QStringList shown;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        if (window != &main && window->isVisible())
+            shown << QStringLiteral("%1 (%2)").arg(window->objectName(), window->metaObject()->className());
+    return shown;
+}
+
+template <class T>
+T* ActiveModal() {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->isActiveWindow() ? qobject_cast<T*>(modal) : nullptr;
+}
+
+// One thing the user does once the program is ready for it.
+struct TStep {
+    const char* Name;
+    std::function<bool()> Ready;
+    std::function<void()> Act;
+};
+
+// Runs a command that shows modal dialogs, taking the steps while they are up. A step not ready within
+// the time limit fails the test, and whatever is modal then is closed so that the command returns.
+void RunWithDialogs(QAction& command, const std::vector<TStep>& steps) {
+    std::size_t next = 0;
+    std::string late;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (next >= steps.size()) {
+            // Every step taken: the dialogs must close by themselves.
+            if (waited.elapsed() <= WaitMs || !late.empty()) return;
+            late = "the dialogs to close";
+            if (QWidget* modal = QApplication::activeModalWidget())
+                late += std::string(" (up: ") + modal->metaObject()->className() + ")";
+            for (int i = 0; i < 5; ++i)
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+            return;
+        }
+        if (steps[next].Ready()) {
+            // Shown as it goes, so a run that hangs tells where.
+            std::fprintf(stderr, "  step: %s\n", steps[next].Name);
+            steps[next++].Act();
+            waited.restart();
+        } else if (waited.elapsed() > WaitMs) {
+            late = steps[next].Name;
+            if (QWidget* modal = QApplication::activeModalWidget())
+                late += std::string(" (up: ") + modal->metaObject()->className() +
+                        (modal->isActiveWindow() ? ", active)" : ", not active)");
+            next = steps.size();
+            for (int i = 0; i < 5; ++i)
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+        }
+    });
+    timer.start();
+    command.trigger();
+    EXPECT_EQ(late, "") << "waited in vain for this";
+    EXPECT_EQ(next, steps.size()) << "the dialogs closed before the step "
+                                  << (next < steps.size() ? steps[next].Name : "");
+}
+
+QLineEdit* NameEdit(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
+
+// The file dialog, active, with the focus in its name field.
+std::function<bool()> FileDialogReady() {
+    return [] {
+        auto* dialog = ActiveModal<QFileDialog>();
+        return dialog && NameEdit(*dialog) && NameEdit(*dialog)->hasFocus();
+    };
+}
+
+// Types a path into the file dialog; Enter is pressed while the completion list shows it.
+std::vector<TStep> TypeAndEnterOverTheCompletionList(const QString& path) {
+    return {{"type the name", FileDialogReady(), [path] { TypeText(path); }},
+            {"the completion list shows",
+             [] {
+                 auto* dialog = ActiveModal<QFileDialog>();
+                 QCompleter* completer = dialog ? NameEdit(*dialog)->completer() : nullptr;
+                 return completer && completer->popup() && completer->popup()->isVisible();
+             },
+             [] { PressKey("Return"); }}};
+}
+
+std::function<bool()> MessageBoxReady() {
+    return [] { return ActiveModal<QMessageBox>() != nullptr; };
+}
+
+// The question before a changed set is dropped, answered with its button that drops the changes.
+TStep DropTheChanges() {
+    return {"the question about the changes", MessageBoxReady(),
+            [] { Click(*ActiveModal<QMessageBox>()->button(QMessageBox::Discard)); }};
+}
+
+class DesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OnXServer()) GTEST_SKIP() << "needs an X server with a window manager (tests/support/xserver.sh)";
+        ASSERT_TRUE(Dir.isValid());
+    }
+    QString Path(const char* name) const { return Dir.filePath(QString::fromUtf8(name)); }
+
+    // Names in this folder are typed through xdotool: letters only.
+    QTemporaryDir Dir{QDir::tempPath() + QStringLiteral("/korrabin-desktop-XXXXXX")};
+};
+
+TEST_F(DesktopTest, MainWindowsFrameIsWhereTheFormPutsIt) {
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, WaitMs));
+    // The window manager has framed it once the frame is larger than the window.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().size() != form.geometry().size(); }, WaitMs))
+        << "no frame";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().topLeft() == QPoint(197, 176); }, WaitMs))
+        << "frame at " << form.frameGeometry().x() << "," << form.frameGeometry().y() << ", client at "
+        << form.geometry().x() << "," << form.geometry().y();
+    EXPECT_EQ(form.centralWidget()->size(), QSize(481, 359));
+}
+
+// After each dialog, however it was closed, no other window of the program stays up, the main window is
+// active, the grid has the focus again, and the first arrow key moves the grid's current cell.
+TEST_F(DesktopTest, FocusComesBackToTheGridAfterEveryDialog) {
+    const QString archive = Path("level.TIA");
+    WriteArchive<TTerrTiles>(archive, 3);
+    const QString sheet = Path("sheet.bmp");
+    WriteSheetRows(sheet, 3);
+
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, WaitMs));
+    form.grdPreview->setFocus();
+    const auto current = [&] { return form.grdPreview->Col() + form.grdPreview->Row() * 10; };
+
+    struct TCase {
+        const char* Name;
+        QAction* Command;
+        std::vector<TStep> Steps;
+    };
+    const TCase cases[] = {
+        {"Open: a typed name, Enter over the completion list", form.mnuOpen, TypeAndEnterOverTheCompletionList(archive)},
+        {"About: Enter", form.mnuAbout,
+         {{"the box is up", [] { return ActiveModal<TAboutBox>() != nullptr; }, [] { PressKey("Return"); }}}},
+        {"About: the OK button", form.mnuAbout,
+         {{"the box is up", [] { return ActiveModal<TAboutBox>() != nullptr; },
+           [] { Click(*ActiveModal<TAboutBox>()->OKButton); }}}},
+        {"Save As over the archive, Enter over the completion list, Yes to the question", form.mnuSaveAs,
+         [&] {
+             std::vector<TStep> steps = TypeAndEnterOverTheCompletionList(archive);
+             steps.push_back({"the overwrite question", MessageBoxReady(),
+                              [] { Click(*ActiveModal<QMessageBox>()->button(QMessageBox::Yes)); }});
+             return steps;
+         }()},
+        {"Save As: Escape", form.mnuSaveAs, {{"the dialog is up", FileDialogReady(), [] { PressKey("Escape"); }}}},
+        {"Import: a typed name, Enter over the completion list", form.mnuImport,
+         TypeAndEnterOverTheCompletionList(sheet)},
+        {"Import of a missing file: the dialog's Open button, Enter in the error box", form.mnuImport,
+         {{"type the name", FileDialogReady(), [&] { TypeText(Path("missing.bmp")); }},
+          {"the name is in",
+           [&] {
+               auto* dialog = ActiveModal<QFileDialog>();
+               return dialog && NameEdit(*dialog)->text() == Path("missing.bmp");
+           },
+           [] {
+               auto& dialog = *ActiveModal<QFileDialog>();
+               for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                   if (button->isDefault() && button->isVisible()) Click(*button);
+           }},
+          {"the error box", MessageBoxReady(), [] { PressKey("Return"); }}}},
+        {"New: the question's button to drop the changes, the kind dialog's Cancel button", form.mnuNew,
+         {DropTheChanges(),
+          {"the dialog is up", [] { return ActiveModal<TTileKindDlg>() != nullptr; },
+           [] { Click(*ActiveModal<TTileKindDlg>()->Button2); }}}},
+        {"Open: the question's button to drop the changes, the dialog's Cancel button", form.mnuOpen,
+         {DropTheChanges(),
+          {"the dialog is up", FileDialogReady(), [] {
+               auto& dialog = *ActiveModal<QFileDialog>();
+               for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                   if (!button->isDefault() && button->isVisible() && button->text().contains(QStringLiteral("Cancel")))
+                       Click(*button);
+           }}}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        RunWithDialogs(*c.Command, c.Steps);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return OtherWindowsShown(form).isEmpty(); }, WaitMs))
+            << OtherWindowsShown(form).join(u',').toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form; }, WaitMs));
+        EXPECT_EQ(QApplication::focusWidget(), form.grdPreview);
+        ASSERT_EQ(form.Tiles().Count(), 30) << "the steps went wrong";
+        // The cell moves right and, at the row's end, back to the left.
+        const int before = current();
+        const bool right = before % 10 < 9;
+        PressKey(right ? "Right" : "Left");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return current() == before + (right ? 1 : -1); }, WaitMs))
+            << "the first key did not reach the grid";
+    }
+    EXPECT_EQ(form.FileName(), archive);
+}
+}  // namespace
