@@ -1,17 +1,40 @@
 #!/bin/sh
 # Runs a test program on a virtual X display of its own, with a window manager that frames the windows,
 # gives the focus and activates them as on a desktop. Usage: xserver.sh PROGRAM [ARGS...]
-exec xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
-  openbox --sm-disable >/dev/null 2>&1 &
-  wm=$!
-  # The window manager is up once it has named itself on the root window (at most ten seconds).
-  tries=0
-  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ]; then echo "openbox did not start" >&2; kill $wm; exit 1; fi
-    sleep 0.1
-  done
-  QT_QPA_PLATFORM=xcb "$@"
-  status=$?
-  kill $wm
-  exit $status' xserver "$@"
+set -u
+dir=$(mktemp -d "${TMPDIR:-/tmp}/korrabin-x.XXXXXX") || exit 1
+xvfb=""
+wm=""
+cleanup() {
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+
+# The server picks a free display itself and writes its number: two runs at once (xvfb-run -a guesses a
+# number from the lock files) could otherwise end up on one display with one window manager between them.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" 2>"$dir/xvfb.log" &
+xvfb=$!
+tries=0
+until [ -s "$dir/display" ]; do
+  tries=$((tries + 1))
+  if [ $tries -gt 100 ]; then echo "Xvfb did not start:" >&2; cat "$dir/xvfb.log" >&2; exit 1; fi
+  sleep 0.1
+done
+DISPLAY=":$(head -n 1 "$dir/display")"
+export DISPLAY
+
+openbox --sm-disable >"$dir/openbox.log" 2>&1 &
+wm=$!
+# The window manager is up once it has named itself on the root window (at most ten seconds).
+tries=0
+until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+  tries=$((tries + 1))
+  if [ $tries -gt 100 ] || ! kill -0 "$wm" 2>/dev/null; then
+    echo "openbox did not start:" >&2; cat "$dir/openbox.log" >&2; exit 1
+  fi
+  sleep 0.1
+done
+
+QT_QPA_PLATFORM=xcb "$@"
