@@ -359,6 +359,8 @@ void TMainForm::ImportFile(const QString& path) {
     auto before = std::make_unique<TTilesState>(*FTiles);
     const bool changedBefore = FChangedOutsideHistory || !FHistory->isClean();
     const bool hadTile = CurrentTile() < FTiles->Count();
+    // The refresh may drop the grid back to one cell, so the panel's choice cannot ask the grid afterwards.
+    const bool severalSelected = grdPreview->SelectedCount() > 1;
     try {
         FTiles->ImportBitmap(FilePath(path));
     } catch (...) {
@@ -369,7 +371,7 @@ void TMainForm::ImportFile(const QString& path) {
     }
     FHistory->push(new TImportChange(*FTiles, std::move(before), QString::fromUtf8("匯入圖檔")));
     UpdateView();
-    PanelAfterImport(hadTile);
+    PanelAfterImport(hadTile, severalSelected);
 }
 
 TMainForm::TDropKind TMainForm::DropKind(const QMimeData* data, QString* path) {
@@ -451,8 +453,8 @@ void TMainForm::LoadPanelFromNewSet() {
 
 // Several selected tiles had nothing pending in the boxes: the current tile alone is shown from the set.
 // A current cell that has just got a tile (hadTile false) shows it, as after New and Open.
-void TMainForm::PanelAfterImport(bool hadTile) {
-    if (grdPreview->SelectedCount() > 1)
+void TMainForm::PanelAfterImport(bool hadTile, bool severalSelected) {
+    if (severalSelected || grdPreview->SelectedCount() > 1)
         LoadPanelFromNewSet();
     else if (CurrentTile() >= FTiles->Count())
         ClearPanel();

@@ -162,7 +162,7 @@ private:
     void LoadPanelFromNewSet();
     // After Import: the boxes stay the current tile's working copy while that cell still holds a tile;
     // a cell that has just got a tile (hadTile false) shows it.
-    void PanelAfterImport(bool hadTile);
+    void PanelAfterImport(bool hadTile, bool severalSelected);
 
     // The Edit menu and the undo history.
     void CreateEditMenu();

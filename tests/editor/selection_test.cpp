@@ -180,4 +180,17 @@ TEST_F(SelectionTest, ImportLeavesTheCurrentTileAlone) {
     EXPECT_EQ(Shown(), (TShown{"編號: 6", Off, On}));
 }
 
+// A sheet with more rows makes the refresh itself drop the marks; the panel still follows the current tile.
+TEST_F(SelectionTest, ImportOfALongerSheetLeavesTheCurrentTileAlone) {
+    OpenArchive("a.TIA", 3);
+    Click(2);
+    Click(5, Ctrl);
+    Click(11, Ctrl);
+    const QString sheet = Path("long.bmp");
+    WriteSheetRows(sheet, 25);
+    Import(sheet);
+    EXPECT_EQ(Grid().Selection(), std::vector<int>{11});
+    EXPECT_EQ(Shown(), (TShown{"編號: 11", On, On}));
+}
+
 }  // namespace
