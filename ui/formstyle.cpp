@@ -1,6 +1,8 @@
 #include "formstyle.h"
 
+#include <QBasicTimer>
 #include <QEvent>
+#include <QTimerEvent>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QScreen>
@@ -25,8 +27,11 @@ QString MingFamily() {
     return QString::fromUtf8(PreferredFamilies[0]);
 }
 
-// Waits for the window manager's frame, known only once the framed window is first exposed (the client
-// area itself does not move then), then moves and sizes the window by it, once.
+// Waits for the window manager's frame, then moves and sizes the window by it. The frame's extents can
+// arrive after the window's last expose, move or resize, with no event of their own, and a window manager
+// may still place the window while it maps it: from the first expose on, the frame is looked at every few
+// milliseconds for a short while and put back where it belongs a few times at most, so a user's own move
+// afterwards is never undone.
 class TFramePlacer : public QObject {
 public:
     TFramePlacer(QWidget& window, const QPoint& topLeft, const QSize& outerSize)
@@ -35,22 +40,46 @@ public:
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (FDone || (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)) return false;
-        const QSize frame = FWindow.frameGeometry().size() - FWindow.geometry().size();
-        if (frame.isNull()) return false;
-        FDone = true;
-        deleteLater();
-        if (FOuterSize.isValid()) FWindow.resize(FOuterSize - frame);
-        FWindow.move(FTopLeft);
+        if (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize) {
+            Place();
+            if (type == QEvent::Expose && !FPoll.isActive() && FPolls == 0) FPoll.start(PollMs, this);
+        }
         return false;
     }
 
+    void timerEvent(QTimerEvent* event) override {
+        if (event->timerId() != FPoll.timerId()) return;
+        Place();
+        if (++FPolls >= MaxPolls || FMoves >= MaxMoves) FPoll.stop();
+    }
+
 private:
+    static constexpr int PollMs = 10;
+    static constexpr int MaxPolls = 100;
+    static constexpr int MaxMoves = 3;
+
+    void Place() {
+        if (FMoves >= MaxMoves) return;
+        const QSize frame = FWindow.frameGeometry().size() - FWindow.geometry().size();
+        if (frame.isNull()) return;
+        if (FOuterSize.isValid() && FWindow.size() != FOuterSize - frame) {
+            FWindow.resize(FOuterSize - frame);
+            ++FMoves;
+        }
+        if (FWindow.frameGeometry().topLeft() != FTopLeft) {
+            FWindow.move(FTopLeft);
+            ++FMoves;
+        }
+    }
+
     QWidget& FWindow;
     QPoint FTopLeft;
     QSize FOuterSize;
-    bool FDone = false;
+    QBasicTimer FPoll;
+    int FPolls = 0;
+    int FMoves = 0;
 };
+
 }  // namespace
 
 void ApplyFormLook(QWidget& form) {

@@ -27,9 +27,9 @@ export DISPLAY
 
 openbox --sm-disable >"$dir/openbox.log" 2>&1 &
 wm=$!
-# The window manager is up once it has named itself on the root window (at most ten seconds).
+# The window manager is up once it has loaded its theme and named it on the root window (at most ten seconds).
 tries=0
-until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
+until xprop -root _OB_THEME 2>/dev/null | grep -q "="; do
   tries=$((tries + 1))
   if [ $tries -gt 100 ] || ! kill -0 "$wm" 2>/dev/null; then
     echo "openbox did not start:" >&2; cat "$dir/openbox.log" >&2; exit 1
