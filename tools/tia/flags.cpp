@@ -190,27 +190,27 @@ std::unique_ptr<TAttrTiles> NewTiles(const TKindInfo& kind) {
     return std::make_unique<TTerrTiles>();
 }
 
-TFlagSpec ParseFlagSpec(const std::string& text) {
+TFlagChange ParseFlagChange(const std::string& text) {
     const auto colon = text.find(':');
     const std::string example = " (e.g. \"3,7-12:pass,target\")";
     if (colon == std::string::npos)
         throw TUsageError("\"" + text + "\": tiles and flags must be split by ':'" + example);
-    TFlagSpec spec;
+    TFlagChange change;
     for (const std::string& item : Split(text.substr(0, colon), ',')) {
         const auto dash = item.find('-');
         const auto first = Number<std::int32_t>(item.substr(0, dash));
         const auto last = dash == std::string::npos ? first : Number<std::int32_t>(item.substr(dash + 1));
         if (!first || !last || *first < 0 || *last < *first)
             throw TUsageError("\"" + text + "\": \"" + item + "\" is no tile number or range" + example);
-        spec.Tiles.emplace_back(*first, *last);
+        change.Tiles.emplace_back(*first, *last);
     }
     for (const std::string& name : Split(text.substr(colon + 1), ',')) {
         if (!KindOfFlag(name))
             throw TUsageError("\"" + text + "\": \"" + name +
                               "\" is no flag (terrain: pass, target; items: push, box)");
-        spec.Names.push_back(name);
+        change.Names.push_back(name);
     }
-    return spec;
+    return change;
 }
 
 std::uint8_t FlagMask(const TKindInfo& kind, const std::vector<std::string>& names) {

@@ -32,12 +32,12 @@ std::unique_ptr<TAttrTiles> NewTiles(const TKindInfo& kind);
 
 // Tiles and flag names, as given: "3,7-12:pass,target". The names are checked against a kind later,
 // once the archive is loaded.
-struct TFlagSpec {
+struct TFlagChange {
     std::vector<std::pair<std::int32_t, std::int32_t>> Tiles;  // first, last (inclusive)
     std::vector<std::string> Names;
 };
 // TUsageError for bad syntax or a name that is no flag of either kind.
-TFlagSpec ParseFlagSpec(const std::string& text);
+TFlagChange ParseFlagChange(const std::string& text);
 // The bits the names stand for in kind; TUsageError for a flag of the other kind.
 std::uint8_t FlagMask(const TKindInfo& kind, const std::vector<std::string>& names);
 

@@ -231,9 +231,9 @@ int RunPack(const TArgs& args) {
 }
 
 int RunFlags(const TArgs& args, std::ostream& out) {
-    std::vector<TFlagSpec> set, clear;
-    for (const std::string& text : args.Set) set.push_back(ParseFlagSpec(text));
-    for (const std::string& text : args.Clear) clear.push_back(ParseFlagSpec(text));
+    std::vector<TFlagChange> set, clear;
+    for (const std::string& text : args.Set) set.push_back(ParseFlagChange(text));
+    for (const std::string& text : args.Clear) clear.push_back(ParseFlagChange(text));
     const auto tiles = Open(args.Archive);
     if (set.empty() && clear.empty()) {
         out << (args.Json ? DumpJson(FlagsJson(*tiles)) : FlagsCsv(*tiles));
@@ -242,16 +242,16 @@ int RunFlags(const TArgs& args, std::ostream& out) {
     // Every change is checked before the first is made.
     const TKindInfo& kind = KindOf(*tiles);
     std::vector<std::uint8_t> setBits(std::size_t(tiles->Count()), 0), clearBits(setBits.size(), 0);
-    for (auto* specs : {&set, &clear}) {
-        auto& bits = specs == &set ? setBits : clearBits;
-        for (const TFlagSpec& spec : *specs) {
+    for (auto* changes : {&set, &clear}) {
+        auto& bits = changes == &set ? setBits : clearBits;
+        for (const TFlagChange& change : *changes) {
             std::uint8_t mask = 0;
             try {
-                mask = FlagMask(kind, spec.Names);
+                mask = FlagMask(kind, change.Names);
             } catch (const TUsageError& e) {
                 throw TUsageError(args.Archive + ": " + e.what());
             }
-            for (const auto& [first, last] : spec.Tiles) {
+            for (const auto& [first, last] : change.Tiles) {
                 if (last >= tiles->Count())
                     throw TUsageError(args.Archive + ": tile " + std::to_string(last) + " is beyond its " +
                                       std::to_string(tiles->Count()) + " tiles");
