@@ -289,20 +289,6 @@ void TMainForm::mnuNewClick(QObject*) {
     LoadPanelFromNewSet();
 }
 
-// A failed load leaves an empty set of that kind, never a half-loaded one that Save could write over
-// the archive opened before.
-template <class TileClass>
-void TMainForm::OpenAs(const QString& path) {
-    NewTiles<TileClass>();
-    try {
-        FTiles->LoadFromFile(FilePath(path));
-    } catch (...) {
-        NewTiles<TileClass>();
-        throw;
-    }
-    FFileName = path;
-}
-
 void TMainForm::mnuOpenClick(QObject*) {
     if (!CanDiscardChanges()) return;
     QString path;
@@ -311,15 +297,13 @@ void TMainForm::mnuOpenClick(QObject*) {
 }
 
 void TMainForm::OpenFile(const QString& path) {
+    // The old set goes first; when both attempts fail, an empty item set stays, never a half-loaded one
+    // that Save could write over the archive opened before.
+    NewTiles<TItemTiles>();
     try {
-        try {
-            OpenAs<TTerrTiles>(path);
-        } catch (...) {
-            // Not a terrain archive: it may be an item archive. Only the item attempt's failure is shown.
-            OpenAs<TItemTiles>(path);
-        }
+        FTiles = OpenTiles(FilePath(path));
+        FFileName = path;
     } catch (...) {
-        // The failed attempt left an empty set in place of the old one.
         UpdateView();
         LoadPanelFromNewSet();
         throw;

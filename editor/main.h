@@ -142,8 +142,6 @@ private:
     // Shows a dialog through ExecuteModal; afterwards the window is the active one again and the control
     // that had the focus has it back, whatever the window system did meanwhile.
     int ShowModal(QDialog& dialog);
-    template <class TileClass>
-    void OpenAs(const QString& path);
     bool IsTerrain() const;
     // What a drop carries: one local file named ".TIA" or ".BMP" in any case of letters.
     enum class TDropKind { None, Archive, Picture };
