@@ -30,11 +30,6 @@ private:
     std::string FDir;
 };
 
-std::unique_ptr<TAttrTiles> NewSet(bool terrain) {
-    if (terrain) return std::make_unique<TTerrTiles>();
-    return std::make_unique<TItemTiles>();
-}
-
 }  // namespace
 
 void CheckArchive(const std::uint8_t* data, std::size_t size) {
@@ -44,18 +39,13 @@ void CheckArchive(const std::uint8_t* data, std::size_t size) {
     if (!file || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0)
         throw std::runtime_error("cannot write " + input);
 
-    // As the editor opens a file: terrain first, items when that fails.
+    // As the editor opens a file.
     std::unique_ptr<TAttrTiles> tiles;
-    for (const bool terrain : {true, false}) {
-        auto attempt = NewSet(terrain);
-        try {
-            attempt->LoadFromFile(input);
-            tiles = std::move(attempt);
-            break;
-        } catch (const Exception&) {
-        }
+    try {
+        tiles = OpenTiles(input);
+    } catch (const Exception&) {
+        return;
     }
-    if (!tiles) return;
 
     if (tiles->Count() < 1) Finding("an archive without tiles loaded");
     if (tiles->Bitmap().Width() < SheetWidth) Finding("a sheet narrower than 320 pixels loaded");
@@ -67,12 +57,13 @@ void CheckArchive(const std::uint8_t* data, std::size_t size) {
     } catch (const Exception& e) {
         Finding("a set that loaded cannot be saved: " + e.Message());
     }
-    auto again = NewSet(tiles->ClassName() == "TTerrTiles");
+    std::unique_ptr<TAttrTiles> again;
     try {
-        again->LoadFromFile(saved);
+        again = OpenTiles(saved);
     } catch (const Exception& e) {
         Finding("a set that loaded saves to an archive that does not: " + e.Message());
     }
+    if (again->ClassName() != tiles->ClassName()) Finding("the kind changes when saved and loaded again");
     if (again->Count() != tiles->Count()) Finding("the count changes when saved and loaded again");
     for (std::int32_t i = 0; i < tiles->Count(); ++i)
         if (again->GetAttr(i) != tiles->GetAttr(i)) Finding("an attribute byte changes when saved and loaded again");
