@@ -96,6 +96,10 @@ void TAttrTiles::WriteAttrs(TStream& stream) {
     if (!FAttrs.empty()) stream.WriteBuffer(FAttrs.data(), FAttrs.size());
 }
 
+std::uint64_t TAttrTiles::SheetOffset() const {
+    return std::strlen(ArchiveSignature) + ClassName().size() + CountFieldSize + FAttrs.size();
+}
+
 std::unique_ptr<TAttrTiles> OpenTiles(const std::string& path) {
     try {
         auto terrain = std::make_unique<TTerrTiles>();

@@ -66,6 +66,8 @@ public:
     void SetAttr(std::int32_t index, std::uint8_t value) { FAttrs[std::size_t(index)] = value; }
     // Always Count(): for checks from outside.
     std::size_t AttrCount() const { return FAttrs.size(); }
+    // Where the sheet's BMP starts in this set's archive: after the signature, kind, count and attribute bytes.
+    std::uint64_t SheetOffset() const;
 
 protected:
     std::vector<std::uint8_t> FAttrs;

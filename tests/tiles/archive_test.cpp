@@ -124,13 +124,15 @@ TEST(Archive, LoadsWhatTheSheetHasRoomFor) {
         TempDir dir;
         const auto sheet = PatternBitmap(c.Width, c.Height, 24);
         const Bytes attrs = AttrPattern(std::size_t(c.Count), 7);
-        const Bytes file = ArchiveBytes("TTerrTiles", c.Count, attrs, BmpBytes(*sheet));
+        const Bytes sheetBytes = BmpBytes(*sheet);
+        const Bytes file = ArchiveBytes("TTerrTiles", c.Count, attrs, sheetBytes);
         WriteFileBytes(dir.Path("in.tia"), file);
 
         TTerrTiles tiles;
         tiles.LoadFromFile(dir.Path("in.tia"));
         EXPECT_EQ(tiles.Count(), c.Count);
         EXPECT_EQ(AttrsOf(tiles), attrs);
+        EXPECT_EQ(tiles.SheetOffset(), file.size() - sheetBytes.size());
         EXPECT_TRUE(SameImage(sheet->Image(), tiles.Bitmap().Image()));
         // Written back unchanged.
         tiles.SaveToFile(dir.Path("out.tia"));

@@ -51,13 +51,6 @@ std::optional<T> Number(const std::string& text) {
 
 std::uint8_t ByteOf(bool flag0, bool flag1) { return std::uint8_t((flag0 ? 1 : 0) | (flag1 ? 2 : 0)); }
 
-std::string ReadWholeFile(const std::string& path) {
-    TFileReadStream stream(path);
-    std::string text(std::size_t(stream.Remaining()), '\0');
-    stream.ReadBuffer(text.data(), text.size());
-    return text;
-}
-
 // One tile's row of a flag file; the file's reader checks each row the same way.
 struct TFlagRow {
     std::int64_t Tile = -1;
@@ -257,6 +250,13 @@ nlohmann::ordered_json FlagsJson(const TAttrTiles& tiles) {
 std::map<std::int32_t, std::uint8_t> ReadFlagFile(const std::string& path, const TKindInfo& kind) {
     const std::string text = ReadWholeFile(path);
     return FlagFileFormat(path) == "csv" ? ReadCsv(text, kind) : ReadJson(text, kind);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    TFileReadStream stream(path);
+    std::string text(std::size_t(stream.Remaining()), '\0');
+    stream.ReadBuffer(text.data(), text.size());
+    return text;
 }
 
 std::string DumpJson(const nlohmann::ordered_json& json) {

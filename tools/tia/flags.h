@@ -52,5 +52,8 @@ nlohmann::ordered_json FlagsJson(const TAttrTiles& tiles);
 // with an Exception naming the line or entry at fault.
 std::map<std::int32_t, std::uint8_t> ReadFlagFile(const std::string& path, const TKindInfo& kind);
 
+// The whole file, for the flag files and an archive's stored bytes.
+std::string ReadWholeFile(const std::string& path);
+
 // JSON as text, with any invalid UTF-8 (a file name in another encoding) replaced.
 std::string DumpJson(const nlohmann::ordered_json& json);

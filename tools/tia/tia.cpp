@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr std::size_t ArchiveHeadSize = 13 + 10 + 4;  // signature, kind, count
-
 // A failure tied to a file, reported as "FILE: message".
 class TFileError : public std::runtime_error {
 public:
@@ -190,13 +188,8 @@ int RunExtract(const TArgs& args) {
     if (!args.FlagFile.empty()) FlagFileFormat(args.FlagFile);
     const auto tiles = Open(args.Archive);
     // The sheet exactly as stored: everything after the attribute bytes of an archive that loaded.
-    const std::string bytes = OnFile(args.Archive, [&] {
-        TFileReadStream stream(args.Archive);
-        std::string all(std::size_t(stream.Remaining()), '\0');
-        stream.ReadBuffer(all.data(), all.size());
-        return all;
-    });
-    const std::size_t sheetAt = ArchiveHeadSize + std::size_t(tiles->Count());
+    const std::string bytes = OnFile(args.Archive, [&] { return ReadWholeFile(args.Archive); });
+    const std::uint64_t sheetAt = tiles->SheetOffset();
     if (bytes.size() <= sheetAt) throw TFileError(args.Archive, ErrorBoxText("the archive changed while it was read"));
     TOutputs outputs;
     outputs.Add(args.Output, bytes.data() + sheetAt, bytes.size() - sheetAt);
