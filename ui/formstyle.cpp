@@ -15,16 +15,22 @@
 namespace {
 const char* const PreferredFamilies[] = {"新細明體", "PMingLiU", "AR PL UMing TW", "AR PL UMing HK"};
 
+// Looked up once per run, by name in the list of installed families: every form asks, and a lookup by
+// name makes the font system resolve aliases anew each time (a few milliseconds of the editor's start-up).
 QString MingFamily() {
-    for (const char* name : PreferredFamilies) {
-        const QString family = QString::fromUtf8(name);
-        if (QFontDatabase::hasFamily(family)) return family;
-    }
-    for (const QString& family : QFontDatabase::families(QFontDatabase::TraditionalChinese)) {
-        if (family.contains(QLatin1String("Ming"), Qt::CaseInsensitive) || family.contains(QString::fromUtf8("明")))
-            return family;
-    }
-    return QString::fromUtf8(PreferredFamilies[0]);
+    static const QString found = [] {
+        const QStringList installed = QFontDatabase::families();
+        for (const char* name : PreferredFamilies) {
+            const QString family = QString::fromUtf8(name);
+            if (installed.contains(family, Qt::CaseInsensitive)) return family;
+        }
+        for (const QString& family : QFontDatabase::families(QFontDatabase::TraditionalChinese)) {
+            if (family.contains(QLatin1String("Ming"), Qt::CaseInsensitive) || family.contains(QString::fromUtf8("明")))
+                return family;
+        }
+        return QString::fromUtf8(PreferredFamilies[0]);
+    }();
+    return found;
 }
 
 // Waits for the window manager's frame, then moves and sizes the window by it. The frame's extents can
