@@ -248,10 +248,16 @@ bool TMainForm::ExecuteFileDialog(TFileDialogKind kind, QString& path) {
     const std::unique_ptr<QFileDialog> dialog = NewFileDialog(kind);
     const bool accepted = ShowModal(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
     TDialogUse& last = FDialogUses[kind];
-    last.Folder = dialog->directory().absolutePath();
-    if (!accepted) return false;
+    if (!accepted) {
+        last.Folder = dialog->directory().absolutePath();
+        return false;
+    }
     path = dialog->selectedFiles().first();
-    last.File = QFileInfo(path).fileName();
+    // The chosen file's folder, not the one the dialog showed: a whole path typed into the name field
+    // leaves the dialog in the folder it started in.
+    const QFileInfo chosen(path);
+    last.Folder = chosen.absolutePath();
+    last.File = chosen.fileName();
     return true;
 }
 

@@ -128,6 +128,40 @@ std::vector<TStep> TypeAndEnterOverTheCompletionList(const QString& path) {
              [] { PressKey("Return"); }}};
 }
 
+// The entry of the file called name in the active file dialog's list of files, with that list; invalid
+// until the list shows it.
+QModelIndex ListEntry(const QString& name, QAbstractItemView*& list) {
+    list = nullptr;
+    auto* dialog = ActiveModal<QFileDialog>();
+    if (!dialog) return {};
+    for (auto* view : dialog->findChildren<QAbstractItemView*>())
+        if (view->isVisible() && (view->objectName() == QStringLiteral("listView") ||
+                                  view->objectName() == QStringLiteral("treeView")))
+            list = view;
+    if (!list) return {};
+    const QAbstractItemModel& model = *list->model();
+    for (int row = 0; row < model.rowCount(list->rootIndex()); ++row) {
+        const QModelIndex index = model.index(row, 0, list->rootIndex());
+        if (index.data().toString() == name) return index;
+    }
+    return {};
+}
+
+// Accepts the file dialog by a double click on the file's entry, once its folder has been read.
+TStep DoubleClickInTheList(const QString& name) {
+    return {"the file in the list",
+            [name] {
+                QAbstractItemView* list = nullptr;
+                const QModelIndex entry = ListEntry(name, list);
+                return entry.isValid() && list->viewport()->rect().contains(list->visualRect(entry));
+            },
+            [name] {
+                QAbstractItemView* list = nullptr;
+                const QModelIndex entry = ListEntry(name, list);
+                ClickAt(*list->viewport(), list->visualRect(entry).center(), 2);
+            }};
+}
+
 std::function<bool()> MessageBoxReady() {
     return [] { return ActiveModal<QMessageBox>() != nullptr; };
 }
@@ -184,6 +218,8 @@ TEST_F(DesktopTest, FocusComesBackToTheGridAfterEveryDialog) {
     };
     const TCase cases[] = {
         {"Open: a typed name, Enter over the completion list", form.mnuOpen, TypeAndEnterOverTheCompletionList(archive)},
+        {"Open: a double click on the archive in the file list", form.mnuOpen,
+         {DoubleClickInTheList(QStringLiteral("level.TIA"))}},
         {"About: Enter", form.mnuAbout,
          {{"the box is up", [] { return ActiveModal<TAboutBox>() != nullptr; }, [] { PressKey("Return"); }}}},
         {"About: the OK button", form.mnuAbout,

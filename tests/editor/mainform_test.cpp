@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -372,6 +374,49 @@ TEST_F(MainFormTest, OpenOfADamagedItemArchiveLeavesAnEmptyItemSet) {
         EXPECT_EQ(Form.FileName(), archive);
         Errors.Texts.clear();
     }
+}
+
+// A whole path typed into the name field leaves the dialog in the folder it showed; next time each dialog
+// offers the folder and the name of the file chosen in it, and the other dialogs keep their own.
+TEST_F(MainFormTest, EachFileDialogOffersTheFolderOfTheFileChosenInItLastTime) {
+    ASSERT_TRUE(QDir(Dir.path()).mkdir(QStringLiteral("sub")));
+    const QString archive = Path("sub/a.TIA"), saved = Path("sub/b.TIA"), sheet = Path("sub/sheet.bmp");
+    WriteArchive<TTerrTiles>(archive, 2);
+    WriteSheetRows(sheet, 3);
+    const auto type = [](const QString& path) {
+        return [path](QDialog& dialog) {
+            auto& files = dynamic_cast<QFileDialog&>(dialog);
+            files.setDirectory(QDir::tempPath());
+            files.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
+            return int(QDialog::Accepted);
+        };
+    };
+    const auto offers = [](const QString& path) {
+        return [path](QDialog& dialog) {
+            auto& files = dynamic_cast<QFileDialog&>(dialog);
+            const std::string name = dialog.objectName().toStdString();
+            EXPECT_EQ(files.directory().absolutePath().toStdString(), QFileInfo(path).absolutePath().toStdString()) << name;
+            EXPECT_EQ(files.selectedFiles().value(0).toStdString(), path.toStdString()) << name;
+            return int(QDialog::Rejected);
+        };
+    };
+    Form.Answer(type(archive));
+    Form.mnuOpen->trigger();
+    ASSERT_EQ(Form.FileName(), archive);
+    Form.Answer(type(saved));
+    Form.mnuSaveAs->trigger();
+    ASSERT_EQ(Form.FileName(), saved);
+    Form.Answer(offers(archive));
+    Form.mnuOpen->trigger();
+    Form.Answer(offers(saved));
+    Form.mnuSaveAs->trigger();
+
+    Form.Answer(type(sheet));
+    Form.mnuImport->trigger();
+    ASSERT_EQ(Form.Tiles().Count(), 30);
+    Form.Answer(offers(sheet));
+    Form.mnuImport->trigger();
+    EXPECT_EQ(Errors.Texts, std::vector<std::string>{});
 }
 
 TEST_F(MainFormTest, CancelledDialogsChangeNothing) {
