@@ -218,6 +218,7 @@ TEST_F(DesktopTest, FocusComesBackToTheGridAfterEveryDialog) {
     };
     const TCase cases[] = {
         {"Open: a typed name, Enter over the completion list", form.mnuOpen, TypeAndEnterOverTheCompletionList(archive)},
+        // The dialog shows the archive's folder: the case above chose the archive there by its whole path.
         {"Open: a double click on the archive in the file list", form.mnuOpen,
          {DoubleClickInTheList(QStringLiteral("level.TIA"))}},
         {"About: Enter", form.mnuAbout,
@@ -235,6 +236,8 @@ TEST_F(DesktopTest, FocusComesBackToTheGridAfterEveryDialog) {
         {"Save As: Escape", form.mnuSaveAs, {{"the dialog is up", FileDialogReady(), [] { PressKey("Escape"); }}}},
         {"Import: a typed name, Enter over the completion list", form.mnuImport,
          TypeAndEnterOverTheCompletionList(sheet)},
+        {"Import: a double click on the sheet in the file list", form.mnuImport,
+         {DoubleClickInTheList(QStringLiteral("sheet.bmp"))}},
         {"Import of a missing file: the dialog's Open button, Enter in the error box", form.mnuImport,
          {{"type the name", FileDialogReady(), [&] { TypeText(Path("missing.bmp")); }},
           {"the name is in",
