@@ -12,14 +12,15 @@
 #include <fontconfig/fontconfig.h>
 
 #include <future>
+#include <system_error>
 
 #include "colors.h"
 #include "screen.h"
 
 namespace {
 // Parsing the font configuration files is most of what the font system does before it can name a single
-// font (about 12 ms here, as long as a bare window takes to connect to the display). Fontconfig guards
-// its configuration itself; Qt's own set-up finds it loaded. The future's destructor waits for the thread,
+// font (about 12 ms here, half of what making the application object takes). Fontconfig guards its
+// configuration itself; Qt's own set-up finds it loaded. The future's destructor waits for the thread,
 // also when the program leaves before any form (--help).
 std::future<void>& FontConfigurationLoad() {
     static std::future<void> load;
@@ -108,8 +109,12 @@ private:
 }  // namespace
 
 void PreloadFontConfiguration() {
-    if (!FontConfigurationLoad().valid())
+    if (FontConfigurationLoad().valid()) return;
+    try {
         FontConfigurationLoad() = std::async(std::launch::async, [] { FcInit(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: Qt loads the configuration when the first form needs it, as without this.
+    }
 }
 
 void ApplyFormLook(QWidget& form) {
