@@ -226,6 +226,10 @@ TEST_F(DesktopTest, FocusComesBackToTheGridAfterEveryDialog) {
         {"About: the OK button", form.mnuAbout,
          {{"the box is up", [] { return ActiveModal<TAboutBox>() != nullptr; },
            [] { Click(*ActiveModal<TAboutBox>()->OKButton); }}}},
+        // Openbox's Alt+F4 closes the window as its frame's close box does (WM_DELETE_WINDOW); the frame's
+        // buttons themselves are not where Qt can tell until the frame's extents arrive.
+        {"About: closed by the window manager, Alt+F4", form.mnuAbout,
+         {{"the box is up", [] { return ActiveModal<TAboutBox>() != nullptr; }, [] { PressKey("alt+F4"); }}}},
         {"Save As over the archive, Enter over the completion list, Yes to the question", form.mnuSaveAs,
          [&] {
              std::vector<TStep> steps = TypeAndEnterOverTheCompletionList(archive);
