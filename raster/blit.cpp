@@ -29,8 +29,8 @@ TOp OpOf(std::uint32_t rop) {
     }
 }
 
-template <TOp Op>
-constexpr std::uint32_t Apply(std::uint32_t s, std::uint32_t d) {
+template <TOp Op, class T>
+constexpr T Apply(T s, T d) {
     if constexpr (Op == TOp::Not) return ~s;
     if constexpr (Op == TOp::And) return s & d;
     if constexpr (Op == TOp::Paint) return s | d;
@@ -75,8 +75,8 @@ void Store(std::uint8_t* p, std::uint32_t v) {
 
 // Runs f with the operation as a compile-time constant, so the loops carry no switch.
 template <class F>
-void WithOp(std::uint32_t rop, F&& f) {
-    switch (OpOf(rop)) {
+void WithOp(TOp op, F&& f) {
+    switch (op) {
         case TOp::Not:
             return f(std::integral_constant<TOp, TOp::Not>{});
         case TOp::And:
@@ -101,6 +101,119 @@ void WithBytes(int bitCount, F&& f) {
     }
 }
 
+// The bits of a destination's row bytes that a blit may change, as a 64-bit word of whole pixels: 16- and
+// 32-bit pixels keep their bits outside the masks, every bit of a 24-bit pixel is colour. Rows of a block
+// start on a pixel, so the pattern lines up with every 8 bytes of the block.
+std::uint64_t ChangeMask(const TPixelFormat& df) {
+    const std::uint64_t used = df.UsedBits();
+    if (df.BitCount == 16) return (used & 0xFFFF) * 0x0001000100010001ull;
+    if (df.BitCount == 32) return used * 0x0000000100000001ull;
+    return ~0ull;
+}
+
+// The row kernels below are the blits' inner loops; each is also built for AVX2 and picked at load time
+// on a processor that has it, since these loops are bound by how many bytes an instruction moves.
+// The loops they run are inlined into each build of them.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KORRABIN_ROW_KERNEL [[gnu::target_clones("avx2", "default")]]
+#else
+#define KORRABIN_ROW_KERNEL
+#endif
+#define KORRABIN_ROW_LOOP [[gnu::always_inline]] inline
+
+// How a row of bytes combines with the destination: d = op((s & And) ^ Xor, d) in the bits of Change.
+// And and Xor map monochrome source bits (each 0 or all ones); colour rows pass as they are.
+struct TCombine {
+    TOp Op = TOp::Copy;
+    std::uint64_t Change = ~0ull;
+    std::uint64_t And = ~0ull, Xor = 0;
+};
+
+template <TOp Op, bool Full>
+KORRABIN_ROW_LOOP void CombineLoop(std::uint8_t* d, const std::uint8_t* s, std::size_t n, const TCombine& c) {
+    if (Full && Op == TOp::Copy && c.And == ~0ull && c.Xor == 0) {
+        std::memcpy(d, s, n);
+        return;
+    }
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t sv, dv = 0;
+        std::memcpy(&sv, s + k, 8);
+        // A copy or an inversion over whole pixels never reads the destination.
+        if constexpr (!Full || Op == TOp::And || Op == TOp::Paint) std::memcpy(&dv, d + k, 8);
+        std::uint64_t r = Apply<Op>((sv & c.And) ^ c.Xor, dv);
+        if constexpr (!Full) r = (r & c.Change) | (dv & ~c.Change);
+        std::memcpy(d + k, &r, 8);
+    }
+    for (; k < n; ++k) {
+        const auto m = std::uint8_t(c.Change >> (8 * (k & 7)));
+        const auto sv = std::uint8_t((s[k] & c.And) ^ c.Xor);
+        d[k] = std::uint8_t((Apply<Op, std::uint32_t>(sv, d[k]) & m) | (d[k] & ~m));
+    }
+}
+
+
+// One row: n bytes of source pixels (in the destination's layout) combined into the destination. The
+// operations act bit by bit, so a 64-bit word at a time gives each pixel's result.
+KORRABIN_ROW_KERNEL void CombineRow(std::uint8_t* d, const std::uint8_t* s, std::size_t n, const TCombine& c) {
+    const bool full = c.Change == ~0ull;
+    switch (c.Op) {
+        case TOp::Copy:
+            return full ? CombineLoop<TOp::Copy, true>(d, s, n, c) : CombineLoop<TOp::Copy, false>(d, s, n, c);
+        case TOp::Not:
+            return full ? CombineLoop<TOp::Not, true>(d, s, n, c) : CombineLoop<TOp::Not, false>(d, s, n, c);
+        case TOp::And:
+            return full ? CombineLoop<TOp::And, true>(d, s, n, c) : CombineLoop<TOp::And, false>(d, s, n, c);
+        case TOp::Paint:
+            return full ? CombineLoop<TOp::Paint, true>(d, s, n, c) : CombineLoop<TOp::Paint, false>(d, s, n, c);
+    }
+}
+
+// Eight monochrome pixels in the destination's layout for each byte value: 1 takes v1 and 0 takes v0.
+template <int DB>
+struct TExpansion {
+    std::uint8_t Bytes[256][8 * DB];
+    TExpansion(std::uint32_t v0, std::uint32_t v1) {
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k) {
+                const std::uint32_t v = (b >> (7 - k)) & 1 ? v1 : v0;
+                for (int i = 0; i < DB; ++i) Bytes[b][k * DB + i] = std::uint8_t(v >> (8 * i));
+            }
+    }
+};
+
+// A monochrome row into destination pixels: whole source bytes go eight pixels at a time.
+template <int DB>
+KORRABIN_ROW_LOOP void ExpandLoop(std::uint8_t* t, const std::uint8_t* srow, int sx, int w, const TExpansion<DB>& x) {
+    auto one = [&](int i) {
+        const int p = sx + i;
+        std::memcpy(t + std::size_t(i) * DB, x.Bytes[(srow[p >> 3] >> (7 - (p & 7))) & 1] + 7 * DB, DB);
+    };
+    int i = 0;
+    for (; i < w && (sx + i) & 7; ++i) one(i);
+    for (; i + 8 <= w; i += 8) std::memcpy(t + std::size_t(i) * DB, x.Bytes[srow[(sx + i) >> 3]], 8 * DB);
+    for (; i < w; ++i) one(i);
+}
+KORRABIN_ROW_KERNEL void ExpandRow(std::uint8_t* t, const std::uint8_t* srow, int sx, int w, const TExpansion<2>& x) {
+    ExpandLoop(t, srow, sx, w, x);
+}
+KORRABIN_ROW_KERNEL void ExpandRow(std::uint8_t* t, const std::uint8_t* srow, int sx, int w, const TExpansion<3>& x) {
+    ExpandLoop(t, srow, sx, w, x);
+}
+KORRABIN_ROW_KERNEL void ExpandRow(std::uint8_t* t, const std::uint8_t* srow, int sx, int w, const TExpansion<4>& x) {
+    ExpandLoop(t, srow, sx, w, x);
+}
+
+// Colour pixels into the destination's layout. t has room for one byte past the row, so that a 3-byte
+// pixel goes out as one 4-byte store.
+template <int SB, int DB, class Convert>
+KORRABIN_ROW_LOOP void ConvertRow(std::uint8_t* t, const std::uint8_t* s, int w, const Convert& convert) {
+    for (int i = 0; i < w; ++i) {
+        const std::uint32_t v = convert(Load<SB>(s + std::size_t(i) * SB));
+        std::memcpy(t + std::size_t(i) * DB, &v, DB == 2 ? 2 : 4);
+    }
+}
+
 // Colour conversions from one packed format into another.
 struct TSameValue {
     std::uint32_t operator()(std::uint32_t v) const { return v; }
@@ -111,67 +224,41 @@ struct TThroughColor {
     std::uint32_t operator()(std::uint32_t v) const { return To.Encode(From.Decode(v)); }
 };
 
-// Puts one converted source value into a destination pixel. A 16- or 32-bit destination keeps its bits
-// outside `used`; a 24-bit one has none, so a copy or an inversion there never reads it.
-template <int DB, TOp Op>
-void Put(std::uint8_t* d, std::uint32_t sv, std::uint32_t used) {
-    constexpr bool keep = DB != 3;
-    if constexpr (keep || Op == TOp::And || Op == TOp::Paint) {
-        const std::uint32_t dv = Load<DB>(d);
-        std::uint32_t r = Apply<Op>(sv, dv);
-        if constexpr (keep) r = (r & used) | (dv & ~used);
-        Store<DB>(d, r);
-    } else {
-        Store<DB>(d, Apply<Op>(sv, 0));
-    }
+// 24-bit pixels widened to 32 and 32-bit ones cut to 24, the value kept (the top byte is not colour).
+KORRABIN_ROW_KERNEL void WidenRow(std::uint8_t* t, const std::uint8_t* s, int w) {
+    ConvertRow<3, 4>(t, s, w, TSameValue{});
+}
+KORRABIN_ROW_KERNEL void NarrowRow(std::uint8_t* t, const std::uint8_t* s, int w) {
+    ConvertRow<4, 3>(t, s, w, TSameValue{});
 }
 
-// Colour into colour: one row.
-template <int SB, int DB, TOp Op, class Convert>
-void ColorRow(std::uint8_t* d, const std::uint8_t* s, int w, const Convert& convert, std::uint32_t used) {
-    if constexpr (SB == 3 && DB == 3 && Op == TOp::Copy && std::is_same_v<Convert, TSameValue>) {
-        std::memcpy(d, s, std::size_t(w) * 3);
-        return;
+// Source bits of a monochrome row, mapped by (s & And) ^ Xor: the bits as they are, inverted, or all one
+// value. bits(i, n) gives the n bits of pixels i .. i+n-1 from bit 7 down.
+struct TMonoBits {
+    const std::uint8_t* Row;
+    int SX;
+    std::uint8_t And = 0xFF, Xor = 0;
+    std::uint32_t operator()(int i, int n) const {
+        const int q = SX + i;
+        std::uint32_t window = std::uint32_t(Row[q >> 3]) << 8;
+        if ((q & 7) + n > 8) window |= Row[(q >> 3) + 1];
+        const auto s = std::uint8_t((window << (q & 7)) >> 8);
+        return std::uint8_t((s & And) ^ Xor);
     }
-    for (int i = 0; i < w; ++i, d += DB, s += SB) Put<DB, Op>(d, convert(Load<SB>(s)), used);
-}
-
-// The values of eight monochrome pixels for each byte value: 1 takes v1 and 0 takes v0.
-struct TExpansion {
-    std::uint32_t Values[256][8];
-    TExpansion(std::uint32_t v0, std::uint32_t v1) {
-        for (int b = 0; b < 256; ++b)
-            for (int k = 0; k < 8; ++k) Values[b][k] = (b >> (7 - k)) & 1 ? v1 : v0;
-    }
+    // The source bytes from pixel i on, when pixel i starts a byte; otherwise nullptr.
+    const std::uint8_t* Aligned(int i) const { return (SX + i) & 7 ? nullptr : Row + ((SX + i) >> 3); }
 };
 
-// Monochrome into colour: one row. Whole source bytes go eight pixels at a time through the expansion.
-template <int DB, TOp Op>
-void MonoToColorRow(std::uint8_t* d, const std::uint8_t* srow, int sx, int w, const TExpansion& x, std::uint32_t used) {
-    auto one = [&](int i) {
-        const int p = sx + i;
-        Put<DB, Op>(d + std::size_t(i) * DB, x.Values[(srow[p >> 3] >> (7 - (p & 7))) & 1][7], used);
-    };
-    int i = 0;
-    for (; i < w && (sx + i) & 7; ++i) one(i);
-    for (; i + 8 <= w; i += 8) {
-        const std::uint32_t* values = x.Values[srow[(sx + i) >> 3]];
-        std::uint8_t* at = d + std::size_t(i) * DB;
-        for (int k = 0; k < 8; ++k) Put<DB, Op>(at + k * DB, values[k], used);
-    }
-    for (; i < w; ++i) one(i);
-}
-
-// Into a monochrome row a destination byte at a time: bits(i, n) gives the n source bits of pixels
-// i .. i+n-1 from bit 7 down. Whole bytes in the middle need no masking.
-template <TOp Op, class Bits>
-void MonoRow(std::uint8_t* drow, int dx, int w, const Bits& bits) {
+// Into a monochrome row a destination byte at a time; whole bytes in the middle need no masking, and
+// when the source bytes line up with them they go through the word-wide row combination.
+template <TOp Op>
+void MonoRow(std::uint8_t* drow, int dx, int w, const TMonoBits& bits) {
     auto part = [&](int i, int n) {
         const int p = dx + i, bit = p & 7;
         const auto mask = std::uint8_t((0xFF >> bit) & (0xFF << (8 - bit - n)));
         const auto s = std::uint8_t(bits(i, n) >> bit);
         std::uint8_t& d = drow[p >> 3];
-        const auto r = std::uint8_t(Apply<Op>(s, d));
+        const auto r = std::uint8_t(Apply<Op, std::uint32_t>(s, d));
         d = std::uint8_t((r & mask) | (d & ~mask));
     };
     int i = 0;
@@ -179,47 +266,43 @@ void MonoRow(std::uint8_t* drow, int dx, int w, const Bits& bits) {
         i = std::min(8 - (dx & 7), w);
         part(0, i);
     }
+    const int whole = (w - i) / 8;
+    if (const std::uint8_t* aligned = whole > 0 ? bits.Aligned(i) : nullptr) {
+        const TCombine c{Op, ~0ull, bits.And * 0x0101010101010101ull, bits.Xor * 0x0101010101010101ull};
+        CombineRow(drow + ((dx + i) >> 3), aligned, std::size_t(whole), c);
+        i += whole * 8;
+    }
     for (; i + 8 <= w; i += 8) {
         std::uint8_t& d = drow[(dx + i) >> 3];
-        d = std::uint8_t(Apply<Op>(bits(i, 8), d));
+        d = std::uint8_t(Apply<Op, std::uint32_t>(bits(i, 8), d));
     }
     if (i < w) part(i, w - i);
 }
 
-// Source bits of a monochrome row, mapped: a 0 bit gives m0 and a 1 bit m1 (each 0x00 or 0xFF).
-struct TMonoBits {
-    const std::uint8_t* Row;
-    int SX;
-    std::uint8_t M0, M1;
-    std::uint32_t operator()(int i, int n) const {
-        const int q = SX + i;
-        std::uint32_t window = std::uint32_t(Row[q >> 3]) << 8;
-        if ((q & 7) + n > 8) window |= Row[(q >> 3) + 1];
-        const auto s = std::uint8_t((window << (q & 7)) >> 8);
-        return std::uint8_t((s & M1) | (~s & M0));
-    }
-};
-
-// Source bits of a colour row, from a row of match bytes (1 where the pixel's colour is the key's): eight
-// bytes become the eight bits of a mask byte with one multiplication.
-struct TMatchBits {
-    const std::uint8_t* Match;
-    std::uint32_t operator()(int i, int n) const {
-        if (n == 8) {
-            std::uint64_t bytes;
-            std::memcpy(&bytes, Match + i, 8);
-            return std::uint32_t((bytes * 0x8040201008040201ull) >> 56);
-        }
-        std::uint32_t b = 0;
-        for (int k = 0; k < n; ++k) b |= std::uint32_t(Match[i + k]) << (7 - k);
-        return b;
-    }
-};
-
-// 1 for each pixel of a colour row whose colour bits equal the key's.
+// A colour row as monochrome bits, from bit 7 of bits[0] on: 1 where the pixel's colour bits equal the
+// key's. The compares go into a row of bytes first (a loop the compiler vectorises), then eight bytes
+// become the bits of a byte with one multiplication.
 template <int SB>
-void MatchRow(std::uint8_t* match, const std::uint8_t* s, int w, std::uint32_t colorBits, std::uint32_t key) {
+KORRABIN_ROW_LOOP void MatchLoop(std::uint8_t* bits, std::uint8_t* match, const std::uint8_t* s, int w,
+                                 std::uint32_t colorBits, std::uint32_t key) {
     for (int i = 0; i < w; ++i) match[i] = std::uint8_t((Load<SB>(s + std::size_t(i) * SB) & colorBits) == key);
+    for (int i = 0; i < w; i += 8) {
+        std::uint64_t bytes;
+        std::memcpy(&bytes, match + i, 8);
+        bits[i >> 3] = std::uint8_t((bytes * 0x8040201008040201ull) >> 56);
+    }
+}
+// match has room for w rounded up to 8 bytes; the bytes past w stay 0.
+KORRABIN_ROW_KERNEL void MatchRow(std::uint8_t* bits, std::uint8_t* match, const std::uint8_t* s, int w, int sb,
+                                  std::uint32_t colorBits, std::uint32_t key) {
+    switch (sb) {
+        case 2:
+            return MatchLoop<2>(bits, match, s, w, colorBits, key);
+        case 3:
+            return MatchLoop<3>(bits, match, s, w, colorBits, key);
+        default:
+            return MatchLoop<4>(bits, match, s, w, colorBits, key);
+    }
 }
 
 bool DefaultRgb(const TPixelFormat& f) {
@@ -246,54 +329,66 @@ bool BlitRows(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock& b, s
     if (b.W <= 0 || b.H <= 0) return true;
     const TColor key = src.Holder->Format().Held(src.BkColor);
 
-    WithOp(rop, [&](auto op) {
+    WithOp(OpOf(rop), [&](auto op) {
         constexpr TOp Op = decltype(op)::value;
         if (df.Mono() && sf.Mono()) {
-            const auto m0 = std::uint8_t(key == clBlack ? 0xFF : 0), m1 = std::uint8_t(key == clWhite ? 0xFF : 0);
+            // A 0 pixel is black and a 1 white: each becomes 1 where it is the key.
+            const bool zero = key == clBlack, one = key == clWhite;
+            const auto and_ = std::uint8_t(zero != one ? 0xFF : 0), xor_ = std::uint8_t(zero ? 0xFF : 0);
             for (int j = 0; j < b.H; ++j)
-                MonoRow<Op>(to.ScanLine(b.Y + j), b.X, b.W, TMonoBits{from.ScanLine(b.SY + j), b.SX, m0, m1});
+                MonoRow<Op>(to.ScanLine(b.Y + j), b.X, b.W, TMonoBits{from.ScanLine(b.SY + j), b.SX, and_, xor_});
         } else if (df.Mono()) {
             // A key the source cannot hold matches nothing.
             const std::uint32_t colorBits = sf.ColorBits(), keyValue = sf.ColorToValue(key);
             const bool held = sf.ValueToColor(keyValue) == key;
-            std::vector<std::uint8_t> match(std::size_t(b.W));
-            WithBytes(sf.BitCount, [&](auto sb) {
-                constexpr int SB = decltype(sb)::value;
-                for (int j = 0; j < b.H; ++j) {
-                    MatchRow<SB>(match.data(), from.ScanLine(b.SY + j) + std::size_t(b.SX) * SB, b.W,
-                                 held ? colorBits : 0, held ? keyValue & colorBits : 1);
-                    MonoRow<Op>(to.ScanLine(b.Y + j), b.X, b.W, TMatchBits{match.data()});
-                }
-            });
+            std::vector<std::uint8_t> bits(std::size_t(b.W + 7) / 8), match(bits.size() * 8);
+            const int sb = sf.BitCount / 8;
+            for (int j = 0; j < b.H; ++j) {
+                MatchRow(bits.data(), match.data(), from.ScanLine(b.SY + j) + std::size_t(b.SX) * std::size_t(sb), b.W, sb,
+                         held ? colorBits : 0, held ? keyValue & colorBits : 1);
+                MonoRow<Op>(to.ScanLine(b.Y + j), b.X, b.W, TMonoBits{bits.data(), 0});
+            }
         } else {
-            const std::uint32_t used = df.UsedBits();
-            WithBytes(df.BitCount, [&](auto db) {
-                constexpr int DB = decltype(db)::value;
-                auto rows = [&](auto&& row) {
-                    for (int j = 0; j < b.H; ++j) row(to.ScanLine(b.Y + j) + std::size_t(b.X) * DB, b.SY + j);
-                };
-                if (sf.Mono()) {
-                    const auto expansion =
-                        std::make_unique<TExpansion>(df.ColorToValue(dst.TextColor), df.ColorToValue(dst.BkColor));
-                    rows([&](std::uint8_t* d, int sy) {
-                        MonoToColorRow<DB, Op>(d, from.ScanLine(sy), b.SX, b.W, *expansion, used);
-                    });
-                    return;
+            const TCombine combine{Op, ChangeMask(df)};
+            const int db = df.BitCount / 8, sb = sf.BitCount / 8;
+            const std::size_t bytes = std::size_t(b.W) * std::size_t(db);
+            auto target = [&](int j) { return to.ScanLine(b.Y + j) + std::size_t(b.X) * std::size_t(db); };
+            auto source = [&](int j) { return from.ScanLine(b.SY + j) + std::size_t(b.SX) * std::size_t(sb); };
+            if (!sf.Mono() && sb == db && SameValues(sf, df)) {
+                for (int j = 0; j < b.H; ++j) CombineRow(target(j), source(j), bytes, combine);
+                return;
+            }
+            // Otherwise each source row goes into the destination's layout in a row of scratch first.
+            std::vector<std::uint8_t> scratch(bytes + 1);
+            std::uint8_t* t = scratch.data();
+            auto rows = [&](auto&& convert) {
+                for (int j = 0; j < b.H; ++j) {
+                    convert(j);
+                    CombineRow(target(j), t, bytes, combine);
                 }
-                WithBytes(sf.BitCount, [&](auto sb) {
-                    constexpr int SB = decltype(sb)::value;
-                    auto source = [&](int sy) { return from.ScanLine(sy) + std::size_t(b.SX) * SB; };
-                    if (SameValues(sf, df)) {
-                        rows([&](std::uint8_t* d, int sy) {
-                            ColorRow<SB, DB, Op>(d, source(sy), b.W, TSameValue{}, used);
-                        });
-                    } else {
-                        const TPackedCodec fromCodec(sf), toCodec(df);
-                        const TThroughColor convert{fromCodec, toCodec};
-                        rows([&](std::uint8_t* d, int sy) { ColorRow<SB, DB, Op>(d, source(sy), b.W, convert, used); });
-                    }
+            };
+            if (sf.Mono()) {
+                const std::uint32_t v0 = df.ColorToValue(dst.TextColor), v1 = df.ColorToValue(dst.BkColor);
+                WithBytes(df.BitCount, [&](auto bytesPerPixel) {
+                    constexpr int DB = decltype(bytesPerPixel)::value;
+                    const auto expansion = std::make_unique<TExpansion<DB>>(v0, v1);
+                    rows([&](int j) { ExpandRow(t, from.ScanLine(b.SY + j), b.SX, b.W, *expansion); });
                 });
-            });
+            } else if (SameValues(sf, df) && sb == 3) {
+                rows([&](int j) { WidenRow(t, source(j), b.W); });
+            } else if (SameValues(sf, df)) {
+                rows([&](int j) { NarrowRow(t, source(j), b.W); });
+            } else {
+                const TPackedCodec fromCodec(sf), toCodec(df);
+                const TThroughColor through{fromCodec, toCodec};
+                WithBytes(sf.BitCount, [&](auto s) {
+                    WithBytes(df.BitCount, [&](auto d) {
+                        rows([&](int j) {
+                            ConvertRow<decltype(s)::value, decltype(d)::value>(t, source(j), b.W, through);
+                        });
+                    });
+                });
+            }
         }
     });
     return true;
