@@ -129,8 +129,9 @@ struct TCombine {
     std::uint64_t And = ~0ull, Xor = 0;
 };
 
+// c by value: its words stay in registers, where a reference would be read again after every store.
 template <TOp Op, bool Full>
-KORRABIN_ROW_LOOP void CombineLoop(std::uint8_t* d, const std::uint8_t* s, std::size_t n, const TCombine& c) {
+KORRABIN_ROW_LOOP void CombineLoop(std::uint8_t* d, const std::uint8_t* s, std::size_t n, const TCombine c) {
     if (Full && Op == TOp::Copy && c.And == ~0ull && c.Xor == 0) {
         std::memcpy(d, s, n);
         return;
@@ -151,7 +152,6 @@ KORRABIN_ROW_LOOP void CombineLoop(std::uint8_t* d, const std::uint8_t* s, std::
         d[k] = std::uint8_t((Apply<Op, std::uint32_t>(sv, d[k]) & m) | (d[k] & ~m));
     }
 }
-
 
 // One row: n bytes of source pixels (in the destination's layout) combined into the destination. The
 // operations act bit by bit, so a 64-bit word at a time gives each pixel's result.
@@ -182,26 +182,48 @@ struct TExpansion {
     }
 };
 
-// A monochrome row into destination pixels: whole source bytes go eight pixels at a time.
-template <int DB>
-KORRABIN_ROW_LOOP void ExpandLoop(std::uint8_t* t, const std::uint8_t* srow, int sx, int w, const TExpansion<DB>& x) {
+// A monochrome row combined into destination pixels: each whole source byte's eight pixels at once,
+// straight from the expansion into the destination.
+template <int DB, TOp Op, bool Full>
+KORRABIN_ROW_LOOP void ExpandLoop(std::uint8_t* d, const std::uint8_t* srow, int sx, int w, const TExpansion<DB>& x,
+                                  const TCombine& c) {
     auto one = [&](int i) {
         const int p = sx + i;
-        std::memcpy(t + std::size_t(i) * DB, x.Bytes[(srow[p >> 3] >> (7 - (p & 7))) & 1] + 7 * DB, DB);
+        CombineLoop<Op, Full>(d + std::size_t(i) * DB, x.Bytes[(srow[p >> 3] >> (7 - (p & 7))) & 1] + 7 * DB, DB, c);
     };
     int i = 0;
     for (; i < w && (sx + i) & 7; ++i) one(i);
-    for (; i + 8 <= w; i += 8) std::memcpy(t + std::size_t(i) * DB, x.Bytes[srow[(sx + i) >> 3]], 8 * DB);
+    // Whole bytes a stretch at a time: expanded into a small buffer (a copy per byte from the table),
+    // then combined in one pass of whole words.
+    constexpr int Stretch = 64;  // source bytes, 2 KB of 32-bit pixels
+    alignas(32) std::uint8_t buffer[Stretch * 8 * DB];
+    while (i + 8 <= w) {
+        const int bytes = std::min((w - i) / 8, Stretch);
+        const std::uint8_t* from = srow + ((sx + i) >> 3);
+        for (int k = 0; k < bytes; ++k) std::memcpy(buffer + k * 8 * DB, x.Bytes[from[k]], 8 * DB);
+        CombineLoop<Op, Full>(d + std::size_t(i) * DB, buffer, std::size_t(bytes) * 8 * DB, c);
+        i += bytes * 8;
+    }
     for (; i < w; ++i) one(i);
 }
-KORRABIN_ROW_KERNEL void ExpandRow(std::uint8_t* t, const std::uint8_t* srow, int sx, int w, const TExpansion<2>& x) {
-    ExpandLoop(t, srow, sx, w, x);
-}
-KORRABIN_ROW_KERNEL void ExpandRow(std::uint8_t* t, const std::uint8_t* srow, int sx, int w, const TExpansion<3>& x) {
-    ExpandLoop(t, srow, sx, w, x);
-}
-KORRABIN_ROW_KERNEL void ExpandRow(std::uint8_t* t, const std::uint8_t* srow, int sx, int w, const TExpansion<4>& x) {
-    ExpandLoop(t, srow, sx, w, x);
+template <int DB>
+KORRABIN_ROW_KERNEL void ExpandRow(std::uint8_t* d, const std::uint8_t* srow, int sx, int w, const TExpansion<DB>& x,
+                                   const TCombine& c) {
+    const bool full = c.Change == ~0ull;
+    switch (c.Op) {
+        case TOp::Copy:
+            return full ? ExpandLoop<DB, TOp::Copy, true>(d, srow, sx, w, x, c)
+                        : ExpandLoop<DB, TOp::Copy, false>(d, srow, sx, w, x, c);
+        case TOp::Not:
+            return full ? ExpandLoop<DB, TOp::Not, true>(d, srow, sx, w, x, c)
+                        : ExpandLoop<DB, TOp::Not, false>(d, srow, sx, w, x, c);
+        case TOp::And:
+            return full ? ExpandLoop<DB, TOp::And, true>(d, srow, sx, w, x, c)
+                        : ExpandLoop<DB, TOp::And, false>(d, srow, sx, w, x, c);
+        case TOp::Paint:
+            return full ? ExpandLoop<DB, TOp::Paint, true>(d, srow, sx, w, x, c)
+                        : ExpandLoop<DB, TOp::Paint, false>(d, srow, sx, w, x, c);
+    }
 }
 
 // Colour pixels into the destination's layout. t has room for one byte past the row, so that a 3-byte
@@ -225,11 +247,16 @@ struct TThroughColor {
 };
 
 // 24-bit pixels widened to 32 and 32-bit ones cut to 24, the value kept (the top byte is not colour).
-KORRABIN_ROW_KERNEL void WidenRow(std::uint8_t* t, const std::uint8_t* s, int w) {
-    ConvertRow<3, 4>(t, s, w, TSameValue{});
+// Written byte by byte into the scratch row, which never overlaps the source, so that they vectorise.
+KORRABIN_ROW_KERNEL void WidenRow(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int w) {
+    for (int i = 0; i < w; ++i) {
+        const std::uint32_t v = Load<3>(s + std::size_t(i) * 3);
+        std::memcpy(t + std::size_t(i) * 4, &v, 4);
+    }
 }
-KORRABIN_ROW_KERNEL void NarrowRow(std::uint8_t* t, const std::uint8_t* s, int w) {
-    ConvertRow<4, 3>(t, s, w, TSameValue{});
+KORRABIN_ROW_KERNEL void NarrowRow(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int w) {
+    for (int i = 0; i < w; ++i)
+        for (int k = 0; k < 3; ++k) t[std::size_t(i) * 3 + k] = s[std::size_t(i) * 4 + k];
 }
 
 // Source bits of a monochrome row, mapped by (s & And) ^ Xor: the bits as they are, inverted, or all one
@@ -283,9 +310,18 @@ void MonoRow(std::uint8_t* drow, int dx, int w, const TMonoBits& bits) {
 // key's. The compares go into a row of bytes first (a loop the compiler vectorises), then eight bytes
 // become the bits of a byte with one multiplication.
 template <int SB>
-KORRABIN_ROW_LOOP void MatchLoop(std::uint8_t* bits, std::uint8_t* match, const std::uint8_t* s, int w,
-                                 std::uint32_t colorBits, std::uint32_t key) {
-    for (int i = 0; i < w; ++i) match[i] = std::uint8_t((Load<SB>(s + std::size_t(i) * SB) & colorBits) == key);
+KORRABIN_ROW_LOOP void MatchLoop(std::uint8_t* __restrict bits, std::uint8_t* __restrict match,
+                                 const std::uint8_t* __restrict s, int w, std::uint32_t colorBits, std::uint32_t key) {
+    if (SB == 3 && colorBits == 0xFFFFFF) {
+        // Byte by byte, which vectorises where a 3-byte load does not.
+        const auto k0 = std::uint8_t(key), k1 = std::uint8_t(key >> 8), k2 = std::uint8_t(key >> 16);
+        for (int i = 0; i < w; ++i) {
+            const std::uint8_t* p = s + std::size_t(i) * 3;
+            match[i] = std::uint8_t((p[0] == k0) & (p[1] == k1) & (p[2] == k2));
+        }
+    } else {
+        for (int i = 0; i < w; ++i) match[i] = std::uint8_t((Load<SB>(s + std::size_t(i) * SB) & colorBits) == key);
+    }
     for (int i = 0; i < w; i += 8) {
         std::uint64_t bytes;
         std::memcpy(&bytes, match + i, 8);
@@ -358,7 +394,16 @@ bool BlitRows(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock& b, s
                 for (int j = 0; j < b.H; ++j) CombineRow(target(j), source(j), bytes, combine);
                 return;
             }
-            // Otherwise each source row goes into the destination's layout in a row of scratch first.
+            if (sf.Mono()) {
+                const std::uint32_t v0 = df.ColorToValue(dst.TextColor), v1 = df.ColorToValue(dst.BkColor);
+                WithBytes(df.BitCount, [&](auto bytesPerPixel) {
+                    const auto expansion = std::make_unique<TExpansion<decltype(bytesPerPixel)::value>>(v0, v1);
+                    for (int j = 0; j < b.H; ++j)
+                        ExpandRow(target(j), from.ScanLine(b.SY + j), b.SX, b.W, *expansion, combine);
+                });
+                return;
+            }
+            // Each other source row goes into the destination's layout in a row of scratch first.
             std::vector<std::uint8_t> scratch(bytes + 1);
             std::uint8_t* t = scratch.data();
             auto rows = [&](auto&& convert) {
@@ -367,14 +412,7 @@ bool BlitRows(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock& b, s
                     CombineRow(target(j), t, bytes, combine);
                 }
             };
-            if (sf.Mono()) {
-                const std::uint32_t v0 = df.ColorToValue(dst.TextColor), v1 = df.ColorToValue(dst.BkColor);
-                WithBytes(df.BitCount, [&](auto bytesPerPixel) {
-                    constexpr int DB = decltype(bytesPerPixel)::value;
-                    const auto expansion = std::make_unique<TExpansion<DB>>(v0, v1);
-                    rows([&](int j) { ExpandRow(t, from.ScanLine(b.SY + j), b.SX, b.W, *expansion); });
-                });
-            } else if (SameValues(sf, df) && sb == 3) {
+            if (SameValues(sf, df) && sb == 3) {
                 rows([&](int j) { WidenRow(t, source(j), b.W); });
             } else if (SameValues(sf, df)) {
                 rows([&](int j) { NarrowRow(t, source(j), b.W); });
