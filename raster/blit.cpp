@@ -248,12 +248,33 @@ struct TThroughColor {
 
 // 24-bit pixels widened to 32 and 32-bit ones cut to 24, the value kept (the top byte is not colour).
 // Written byte by byte into the scratch row, which never overlaps the source, so that they vectorise.
-KORRABIN_ROW_KERNEL void WidenRow(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int w) {
-    for (int i = 0; i < w; ++i) {
+KORRABIN_ROW_LOOP void WidenLoop(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int from, int w) {
+    for (int i = from; i < w; ++i) {
         const std::uint32_t v = Load<3>(s + std::size_t(i) * 3);
         std::memcpy(t + std::size_t(i) * 4, &v, 4);
     }
 }
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+// Where byte shuffles are at hand, four pixels at a time: 16 bytes loaded, the top byte of each 32-bit
+// pixel filled with any of them (the widened pixels only go to formats where that byte is not colour).
+[[gnu::target("avx2")]] void WidenRow(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int w) {
+    using TBytes [[gnu::vector_size(16)]] = std::uint8_t;
+    const TBytes pick = {0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11};
+    int i = 0;
+    for (; i + 6 <= w; i += 4) {  // the 16 bytes read stay inside the row's 3 w
+        TBytes v;
+        std::memcpy(&v, s + std::size_t(i) * 3, 16);
+        v = __builtin_shuffle(v, pick);
+        std::memcpy(t + std::size_t(i) * 4, &v, 16);
+    }
+    WidenLoop(t, s, i, w);
+}
+[[gnu::target("default")]] void WidenRow(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int w) {
+    WidenLoop(t, s, 0, w);
+}
+#else
+void WidenRow(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int w) { WidenLoop(t, s, 0, w); }
+#endif
 KORRABIN_ROW_KERNEL void NarrowRow(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int w) {
     for (int i = 0; i < w; ++i)
         for (int k = 0; k < 3; ++k) t[std::size_t(i) * 3 + k] = s[std::size_t(i) * 4 + k];
