@@ -172,8 +172,9 @@ KORRABIN_ROW_KERNEL void CombineRow(std::uint8_t* d, const std::uint8_t* s, std:
 // Eight monochrome pixels in the destination's layout for each byte value: 1 takes v1 and 0 takes v0.
 template <int DB>
 struct TExpansion {
+    std::uint32_t V0, V1;
     std::uint8_t Bytes[256][8 * DB];
-    TExpansion(std::uint32_t v0, std::uint32_t v1) {
+    TExpansion(std::uint32_t v0, std::uint32_t v1) : V0(v0), V1(v1) {
         for (int b = 0; b < 256; ++b)
             for (int k = 0; k < 8; ++k) {
                 const std::uint32_t v = (b >> (7 - k)) & 1 ? v1 : v0;
@@ -193,16 +194,40 @@ KORRABIN_ROW_LOOP void ExpandLoop(std::uint8_t* d, const std::uint8_t* srow, int
     };
     int i = 0;
     for (; i < w && (sx + i) & 7; ++i) one(i);
-    // Whole bytes a stretch at a time: expanded into a small buffer (a copy per byte from the table),
-    // then combined in one pass of whole words.
-    constexpr int Stretch = 64;  // source bytes, 2 KB of 32-bit pixels
-    alignas(32) std::uint8_t buffer[Stretch * 8 * DB];
-    while (i + 8 <= w) {
-        const int bytes = std::min((w - i) / 8, Stretch);
-        const std::uint8_t* from = srow + ((sx + i) >> 3);
-        for (int k = 0; k < bytes; ++k) std::memcpy(buffer + k * 8 * DB, x.Bytes[from[k]], 8 * DB);
-        CombineLoop<Op, Full>(d + std::size_t(i) * DB, buffer, std::size_t(bytes) * 8 * DB, c);
-        i += bytes * 8;
+    if constexpr (DB == 3) {
+        // Whole bytes a stretch at a time: expanded into a small buffer (a copy per byte from the table),
+        // then combined in one pass of whole words.
+        constexpr int Stretch = 64;  // source bytes
+        std::uint8_t buffer[Stretch * 8 * DB];
+        while (i + 8 <= w) {
+            const int bytes = std::min((w - i) / 8, Stretch);
+            const std::uint8_t* from = srow + ((sx + i) >> 3);
+            for (int k = 0; k < bytes; ++k) std::memcpy(buffer + k * 8 * DB, x.Bytes[from[k]], 8 * DB);
+            CombineLoop<Op, Full>(d + std::size_t(i) * DB, buffer, std::size_t(bytes) * 8 * DB, c);
+            i += bytes * 8;
+        }
+    } else {
+        // 16- and 32-bit pixels: the eight pixels of a byte are the lanes of one vector, each picked by
+        // testing its bit, then combined with the destination's eight pixels.
+        using TLane = std::conditional_t<DB == 2, std::uint16_t, std::uint32_t>;
+        using TVector [[gnu::vector_size(8 * DB)]] = TLane;
+        const TVector select = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
+        const TVector v0 = TVector{} + TLane(x.V0), diff = TVector{} + TLane(x.V0 ^ x.V1);
+        const TVector change = TVector{} + TLane(c.Change);
+        for (; i + 8 <= w; i += 8) {
+            const TVector bit = (TVector{} + TLane(srow[(sx + i) >> 3])) & select;
+            const TVector sv = ((TVector)(bit != 0) & diff) ^ v0;
+            std::uint8_t* at = d + std::size_t(i) * DB;
+            TVector dv{};
+            if constexpr (!Full || Op == TOp::And || Op == TOp::Paint) std::memcpy(&dv, at, sizeof dv);
+            // The operation spelt out: a vector this wide is not passed to a function by value.
+            TVector r = sv;
+            if constexpr (Op == TOp::Not) r = ~sv;
+            if constexpr (Op == TOp::And) r = sv & dv;
+            if constexpr (Op == TOp::Paint) r = sv | dv;
+            if constexpr (!Full) r = (r & change) | (dv & ~change);
+            std::memcpy(at, &r, sizeof r);
+        }
     }
     for (; i < w; ++i) one(i);
 }
