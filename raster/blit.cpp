@@ -1,6 +1,7 @@
 #include "blit.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,10 @@
 #include <type_traits>
 
 #include "gdi.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 // Pixel words are loaded and stored with memcpy in the host's order, which must be the file's.
 static_assert(std::endian::native == std::endian::little);
@@ -120,6 +125,12 @@ std::uint64_t ChangeMask(const TPixelFormat& df) {
 #define KORRABIN_ROW_KERNEL
 #endif
 #define KORRABIN_ROW_LOOP [[gnu::always_inline]] inline
+// A few kernels have a second body for AVX2 (byte shuffles, compare masks), chosen the same way.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KORRABIN_X86_VERSIONS 1
+#else
+#define KORRABIN_X86_VERSIONS 0
+#endif
 
 // How a row of bytes combines with the destination: d = op((s & And) ^ Xor, d) in the bits of Change.
 // And and Xor map monochrome source bits (each 0 or all ones); colour rows pass as they are.
@@ -279,7 +290,7 @@ KORRABIN_ROW_LOOP void WidenLoop(std::uint8_t* __restrict t, const std::uint8_t*
         std::memcpy(t + std::size_t(i) * 4, &v, 4);
     }
 }
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#if KORRABIN_X86_VERSIONS
 // Where byte shuffles are at hand, four pixels at a time: 16 bytes loaded, the top byte of each 32-bit
 // pixel filled with any of them (the widened pixels only go to formats where that byte is not colour).
 [[gnu::target("avx2")]] void WidenRow(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int w) {
@@ -294,12 +305,11 @@ KORRABIN_ROW_LOOP void WidenLoop(std::uint8_t* __restrict t, const std::uint8_t*
     }
     WidenLoop(t, s, i, w);
 }
-[[gnu::target("default")]] void WidenRow(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int w) {
+[[gnu::target("default")]]
+#endif
+void WidenRow(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int w) {
     WidenLoop(t, s, 0, w);
 }
-#else
-void WidenRow(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int w) { WidenLoop(t, s, 0, w); }
-#endif
 KORRABIN_ROW_KERNEL void NarrowRow(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int w) {
     for (int i = 0; i < w; ++i)
         for (int k = 0; k < 3; ++k) t[std::size_t(i) * 3 + k] = s[std::size_t(i) * 4 + k];
@@ -375,8 +385,8 @@ KORRABIN_ROW_LOOP void MatchLoop(std::uint8_t* __restrict bits, std::uint8_t* __
     }
 }
 // match has room for w rounded up to 8 bytes; the bytes past w stay 0.
-KORRABIN_ROW_KERNEL void MatchRow(std::uint8_t* bits, std::uint8_t* match, const std::uint8_t* s, int w, int sb,
-                                  std::uint32_t colorBits, std::uint32_t key) {
+KORRABIN_ROW_LOOP void MatchAny(std::uint8_t* bits, std::uint8_t* match, const std::uint8_t* s, int w, int sb,
+                                std::uint32_t colorBits, std::uint32_t key) {
     switch (sb) {
         case 2:
             return MatchLoop<2>(bits, match, s, w, colorBits, key);
@@ -385,6 +395,49 @@ KORRABIN_ROW_KERNEL void MatchRow(std::uint8_t* bits, std::uint8_t* match, const
         default:
             return MatchLoop<4>(bits, match, s, w, colorBits, key);
     }
+}
+#if KORRABIN_X86_VERSIONS
+// With AVX2, eight 24- or 32-bit pixels are compared at once and their results taken as eight bits by
+// one instruction (pixel 0 in bit 0, so a table turns the byte round to put it in bit 7).
+constexpr std::array<std::uint8_t, 256> Reversed = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        for (int k = 0; k < 8; ++k)
+            if (b >> k & 1) table[std::size_t(b)] = std::uint8_t(table[std::size_t(b)] | 0x80 >> k);
+    return table;
+}();
+[[gnu::target("avx2"), gnu::always_inline]] inline std::uint8_t Matches(__m256i pixels, __m256i mask, __m256i wanted) {
+    const __m256i equal = _mm256_cmpeq_epi32(_mm256_and_si256(pixels, mask), wanted);
+    return Reversed[std::size_t(_mm256_movemask_ps(_mm256_castsi256_ps(equal)))];
+}
+[[gnu::target("avx2")]] void MatchRow(std::uint8_t* bits, std::uint8_t* match, const std::uint8_t* s, int w, int sb,
+                                      std::uint32_t colorBits, std::uint32_t key) {
+    const __m256i mask = _mm256_set1_epi32(int(colorBits)), wanted = _mm256_set1_epi32(int(key));
+    int i = 0;
+    if (sb == 4) {
+        for (; i + 8 <= w; i += 8) {
+            const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + std::size_t(i) * 4));
+            bits[i >> 3] = Matches(pixels, mask, wanted);
+        }
+    } else if (sb == 3) {
+        // Four pixels from each 16 bytes loaded, spread to 32 bits with 0 above;
+        // the second load ends at byte 3 i + 28, inside the row's 3 w while i + 10 <= w.
+        const __m256i pick = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4,
+                                              5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+        for (; i + 10 <= w; i += 8) {
+            const std::uint8_t* p = s + std::size_t(i) * 3;
+            const __m256i raw = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12),
+                                                    reinterpret_cast<const __m128i*>(p));
+            bits[i >> 3] = Matches(_mm256_shuffle_epi8(raw, pick), mask, wanted);
+        }
+    }
+    MatchAny(bits + (i >> 3), match, s + std::size_t(i) * std::size_t(sb), w - i, sb, colorBits, key);
+}
+[[gnu::target("default")]]
+#endif
+void MatchRow(std::uint8_t* bits, std::uint8_t* match, const std::uint8_t* s, int w, int sb, std::uint32_t colorBits,
+              std::uint32_t key) {
+    MatchAny(bits, match, s, w, sb, colorBits, key);
 }
 
 bool DefaultRgb(const TPixelFormat& f) {
