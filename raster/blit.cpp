@@ -282,34 +282,74 @@ struct TThroughColor {
     std::uint32_t operator()(std::uint32_t v) const { return To.Encode(From.Decode(v)); }
 };
 
-// 24-bit pixels widened to 32 and 32-bit ones cut to 24, the value kept (the top byte is not colour).
-// Written byte by byte into the scratch row, which never overlaps the source, so that they vectorise.
-KORRABIN_ROW_LOOP void WidenLoop(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int from, int w) {
-    for (int i = from; i < w; ++i) {
-        const std::uint32_t v = Load<3>(s + std::size_t(i) * 3);
-        std::memcpy(t + std::size_t(i) * 4, &v, 4);
+// 24-bit pixels widened to 32 (the top byte 0: it is not colour where they go) and combined into the
+// destination. Through a small buffer a stretch at a time: the widening vectorises where it writes
+// memory that never overlaps the source.
+KORRABIN_ROW_LOOP void WidenStretches(std::uint8_t* d, const std::uint8_t* s, int from, int w, const TCombine& c) {
+    constexpr int Stretch = 256;
+    std::uint8_t buffer[Stretch * 4];
+    for (int i = from; i < w; i += Stretch) {
+        const int n = std::min(w - i, Stretch);
+        const std::uint8_t* in = s + std::size_t(i) * 3;
+        for (int k = 0; k < n; ++k) {
+            const std::uint32_t v = Load<3>(in + std::size_t(k) * 3);
+            std::memcpy(buffer + std::size_t(k) * 4, &v, 4);
+        }
+        CombineRow(d + std::size_t(i) * 4, buffer, std::size_t(n) * 4, c);
     }
 }
 #if KORRABIN_X86_VERSIONS
-// Where byte shuffles are at hand, four pixels at a time: 16 bytes loaded, the top byte of each 32-bit
-// pixel filled with any of them (the widened pixels only go to formats where that byte is not colour).
-[[gnu::target("avx2")]] void WidenRow(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int w) {
-    using TBytes [[gnu::vector_size(16)]] = std::uint8_t;
-    const TBytes pick = {0, 1, 2, 2, 3, 4, 5, 5, 6, 7, 8, 8, 9, 10, 11, 11};
+// Four pixels from each of two 16-byte loads, spread to 32 bits with 0 above: eight pixels of 32 bits.
+// The second load ends at byte 3 i + 28, inside the row's 3 w while i + 10 <= w.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Widened(const std::uint8_t* s, int i) {
+    const __m256i pick = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5, -1,
+                                          6, 7, 8, -1, 9, 10, 11, -1);
+    const std::uint8_t* p = s + std::size_t(i) * 3;
+    return _mm256_shuffle_epi8(
+        _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12), reinterpret_cast<const __m128i*>(p)), pick);
+}
+// With AVX2, eight pixels widened and combined straight into the destination; returns how many went.
+template <TOp Op>
+[[gnu::target("avx2")]] int WidenAvx2(std::uint8_t* d, const std::uint8_t* s, int w, std::uint64_t changeBits) {
+    const __m256i change = _mm256_set1_epi64x(static_cast<long long>(changeBits));
     int i = 0;
-    for (; i + 6 <= w; i += 4) {  // the 16 bytes read stay inside the row's 3 w
-        TBytes v;
-        std::memcpy(&v, s + std::size_t(i) * 3, 16);
-        v = __builtin_shuffle(v, pick);
-        std::memcpy(t + std::size_t(i) * 4, &v, 16);
+    for (; i + 10 <= w; i += 8) {
+        __m256i* at = reinterpret_cast<__m256i*>(d + std::size_t(i) * 4);
+        const __m256i sv = Widened(s, i), dv = _mm256_loadu_si256(at);
+        __m256i r = sv;
+        if constexpr (Op == TOp::Not) r = _mm256_xor_si256(sv, _mm256_set1_epi32(-1));
+        if constexpr (Op == TOp::And) r = _mm256_and_si256(sv, dv);
+        if constexpr (Op == TOp::Paint) r = _mm256_or_si256(sv, dv);
+        _mm256_storeu_si256(at, _mm256_or_si256(_mm256_and_si256(r, change), _mm256_andnot_si256(change, dv)));
     }
-    WidenLoop(t, s, i, w);
+    return i;
+}
+[[gnu::target("avx2")]] void WidenRow(std::uint8_t* d, const std::uint8_t* s, int w, const TCombine& c) {
+    int done = 0;
+    switch (c.Op) {
+        case TOp::Copy:
+            done = WidenAvx2<TOp::Copy>(d, s, w, c.Change);
+            break;
+        case TOp::Not:
+            done = WidenAvx2<TOp::Not>(d, s, w, c.Change);
+            break;
+        case TOp::And:
+            done = WidenAvx2<TOp::And>(d, s, w, c.Change);
+            break;
+        case TOp::Paint:
+            done = WidenAvx2<TOp::Paint>(d, s, w, c.Change);
+            break;
+    }
+    WidenStretches(d, s, done, w, c);
 }
 [[gnu::target("default")]]
 #endif
-void WidenRow(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int w) {
-    WidenLoop(t, s, 0, w);
+void WidenRow(std::uint8_t* d, const std::uint8_t* s, int w, const TCombine& c) {
+    WidenStretches(d, s, 0, w, c);
 }
+
+// 32-bit pixels cut to 24, written byte by byte into the scratch row, which never overlaps the source,
+// so that the loop vectorises.
 KORRABIN_ROW_KERNEL void NarrowRow(std::uint8_t* __restrict t, const std::uint8_t* __restrict s, int w) {
     for (int i = 0; i < w; ++i)
         for (int k = 0; k < 3; ++k) t[std::size_t(i) * 3 + k] = s[std::size_t(i) * 4 + k];
@@ -420,16 +460,7 @@ constexpr std::array<std::uint8_t, 256> Reversed = [] {
             bits[i >> 3] = Matches(pixels, mask, wanted);
         }
     } else if (sb == 3) {
-        // Four pixels from each 16 bytes loaded, spread to 32 bits with 0 above;
-        // the second load ends at byte 3 i + 28, inside the row's 3 w while i + 10 <= w.
-        const __m256i pick = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4,
-                                              5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-        for (; i + 10 <= w; i += 8) {
-            const std::uint8_t* p = s + std::size_t(i) * 3;
-            const __m256i raw = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12),
-                                                    reinterpret_cast<const __m128i*>(p));
-            bits[i >> 3] = Matches(_mm256_shuffle_epi8(raw, pick), mask, wanted);
-        }
+        for (; i + 10 <= w; i += 8) bits[i >> 3] = Matches(Widened(s, i), mask, wanted);
     }
     MatchAny(bits + (i >> 3), match, s + std::size_t(i) * std::size_t(sb), w - i, sb, colorBits, key);
 }
@@ -502,6 +533,10 @@ bool BlitRows(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock& b, s
                 });
                 return;
             }
+            if (SameValues(sf, df) && sb == 3) {
+                for (int j = 0; j < b.H; ++j) WidenRow(target(j), source(j), b.W, combine);
+                return;
+            }
             // Each other source row goes into the destination's layout in a row of scratch first.
             std::vector<std::uint8_t> scratch(bytes + 1);
             std::uint8_t* t = scratch.data();
@@ -511,9 +546,7 @@ bool BlitRows(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock& b, s
                     CombineRow(target(j), t, bytes, combine);
                 }
             };
-            if (SameValues(sf, df) && sb == 3) {
-                rows([&](int j) { WidenRow(t, source(j), b.W); });
-            } else if (SameValues(sf, df)) {
+            if (SameValues(sf, df)) {
                 rows([&](int j) { NarrowRow(t, source(j), b.W); });
             } else {
                 const TPackedCodec fromCodec(sf), toCodec(df);
