@@ -302,8 +302,8 @@ KORRABIN_ROW_LOOP void WidenStretches(std::uint8_t* d, const std::uint8_t* s, in
 // Four pixels from each of two 16-byte loads, spread to 32 bits with 0 above: eight pixels of 32 bits.
 // The second load ends at byte 3 i + 28, inside the row's 3 w while i + 10 <= w.
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i Widened(const std::uint8_t* s, int i) {
-    const __m256i pick = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5, -1,
-                                          6, 7, 8, -1, 9, 10, 11, -1);
+    const __m256i pick = _mm256_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1, 0, 1, 2, -1, 3, 4, 5,
+                                          -1, 6, 7, 8, -1, 9, 10, 11, -1);
     const std::uint8_t* p = s + std::size_t(i) * 3;
     return _mm256_shuffle_epi8(
         _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(p + 12), reinterpret_cast<const __m128i*>(p)), pick);
@@ -510,8 +510,8 @@ bool BlitRows(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock& b, s
             std::vector<std::uint8_t> bits(std::size_t(b.W + 7) / 8), match(bits.size() * 8);
             const int sb = sf.BitCount / 8;
             for (int j = 0; j < b.H; ++j) {
-                MatchRow(bits.data(), match.data(), from.ScanLine(b.SY + j) + std::size_t(b.SX) * std::size_t(sb), b.W, sb,
-                         held ? colorBits : 0, held ? keyValue & colorBits : 1);
+                MatchRow(bits.data(), match.data(), from.ScanLine(b.SY + j) + std::size_t(b.SX) * std::size_t(sb), b.W,
+                         sb, held ? colorBits : 0, held ? keyValue & colorBits : 1);
                 MonoRow<Op>(to.ScanLine(b.Y + j), b.X, b.W, TMonoBits{bits.data(), 0});
             }
         } else {

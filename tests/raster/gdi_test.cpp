@@ -139,7 +139,6 @@ TEST(DeviceContext, CreateBitmapMakesTableFreeMonochromeFromWordAlignedRows) {
     EXPECT_EQ(CreateBitmap(3, 3, 2, 1, nullptr), nullptr);
 }
 
-
 TEST(DeviceContext, NewBitmapsAreZeroWhenTheyReuseTheBuffersOfDeletedOnes) {
     // Large buffers are kept for reuse: a bitmap made after one of about the same size was scribbled on
     // and deleted must still start at 0, also where it is larger than the last user of the buffer.
