@@ -118,19 +118,17 @@ std::uint64_t ChangeMask(const TPixelFormat& df) {
 
 // The row kernels below are the blits' inner loops; each is also built for AVX2 and picked at load time
 // on a processor that has it, since these loops are bound by how many bytes an instruction moves.
-// The loops they run are inlined into each build of them.
-#if defined(__x86_64__) && defined(__GNUC__)
+// The loops they run are inlined into each build of them. A few kernels have a second body for AVX2
+// (byte shuffles, compare masks), chosen the same way. GCC on x86-64 only (clang builds, such as the
+// fuzzing one, take the portable loops).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define KORRABIN_X86_VERSIONS 1
 #define KORRABIN_ROW_KERNEL [[gnu::target_clones("avx2", "default")]]
 #else
+#define KORRABIN_X86_VERSIONS 0
 #define KORRABIN_ROW_KERNEL
 #endif
 #define KORRABIN_ROW_LOOP [[gnu::always_inline]] inline
-// A few kernels have a second body for AVX2 (byte shuffles, compare masks), chosen the same way.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define KORRABIN_X86_VERSIONS 1
-#else
-#define KORRABIN_X86_VERSIONS 0
-#endif
 
 // How a row of bytes combines with the destination: d = op((s & And) ^ Xor, d) in the bits of Change.
 // And and Xor map monochrome source bits (each 0 or all ones); colour rows pass as they are.
