@@ -217,24 +217,29 @@ KORRABIN_ROW_LOOP void ExpandLoop(std::uint8_t* d, const std::uint8_t* srow, int
         }
     } else {
         // 16- and 32-bit pixels: the eight pixels of a byte are the lanes of one vector, each picked by
-        // testing its bit, then combined with the destination's eight pixels.
+        // testing its bit, then combined with the destination's eight pixels. The inversion and the
+        // bits to keep are folded into the two values a lane is picked from: for AND the kept bits are
+        // 1 in both, for OR and the copies 0, so one operation with the destination finishes a pixel.
         using TLane = std::conditional_t<DB == 2, std::uint16_t, std::uint32_t>;
         using TVector [[gnu::vector_size(8 * DB)]] = TLane;
         const TVector select = {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01};
-        const TVector v0 = TVector{} + TLane(x.V0), diff = TVector{} + TLane(x.V0 ^ x.V1);
-        const TVector change = TVector{} + TLane(c.Change);
+        const auto change = TLane(c.Change);
+        auto v0 = TLane(Op == TOp::Not ? ~x.V0 : x.V0);
+        v0 = TLane(Op == TOp::And ? v0 | ~change : v0 & change);
+        const TVector low = TVector{} + v0, diff = TVector{} + TLane((x.V0 ^ x.V1) & change),
+                      keep = TVector{} + TLane(~change);
         for (; i + 8 <= w; i += 8) {
             const TVector bit = (TVector{} + TLane(srow[(sx + i) >> 3])) & select;
-            const TVector sv = ((TVector)(bit != 0) & diff) ^ v0;
+            const TVector sv = ((TVector)(bit != 0) & diff) ^ low;
             std::uint8_t* at = d + std::size_t(i) * DB;
-            TVector dv{};
-            if constexpr (!Full || Op == TOp::And || Op == TOp::Paint) std::memcpy(&dv, at, sizeof dv);
-            // The operation spelt out: a vector this wide is not passed to a function by value.
             TVector r = sv;
-            if constexpr (Op == TOp::Not) r = ~sv;
-            if constexpr (Op == TOp::And) r = sv & dv;
-            if constexpr (Op == TOp::Paint) r = sv | dv;
-            if constexpr (!Full) r = (r & change) | (dv & ~change);
+            if constexpr (!Full || Op == TOp::And || Op == TOp::Paint) {
+                TVector dv;
+                std::memcpy(&dv, at, sizeof dv);
+                if constexpr (Op == TOp::And) r = sv & dv;
+                if constexpr (Op == TOp::Paint) r = sv | dv;
+                if constexpr (Op == TOp::Copy || Op == TOp::Not) r = sv | (dv & keep);
+            }
             std::memcpy(at, &r, sizeof r);
         }
     }
