@@ -1,6 +1,7 @@
 // DrawTransparentBitmap of a 1024 x 1024 picture onto a 32-bit destination, side by side with what a Qt
 // program would do (QImage::createMaskFromColor, the mask as the picture's alpha, QPainter::drawImage)
-// and with a memcpy of the destination's bytes; prints our time over each.
+// and with a memcpy of the destination's bytes; prints our time over each. Then each of the nine blits on its
+// own, to show where the time goes.
 #include <QImage>
 #include <QPainter>
 #include <cstring>
@@ -75,9 +76,59 @@ void BM_MemcpyOfTheDestination(benchmark::State& state) {
     }
 }
 
+// Where the routine's time goes: each of its nine blits on its own, between the routine's own kinds of
+// bitmap (kept from one iteration to the next; every blit gives the same result when repeated), and the
+// making and freeing of its four working bitmaps.
+void BM_OneOfTheNineBlits(benchmark::State& state) {
+    TBitmap picture(Size, Size, int(state.range(0)));
+    PaintBitmap(picture, PictureAt);
+    TBitmap ground(Size, Size, 32);
+    PaintBitmap(ground, GroundAt);
+    const HDC dest = ground.Canvas().Handle();
+    const HDC src = CreateCompatibleDC(dest), save = CreateCompatibleDC(dest), keyMask = CreateCompatibleDC(dest),
+              objectMask = CreateCompatibleDC(dest), work = CreateCompatibleDC(dest);
+    const HBITMAP bitmaps[] = {CreateCompatibleBitmap(dest, Size, Size), CreateBitmap(Size, Size, 1, 1, nullptr),
+                               CreateBitmap(Size, Size, 1, 1, nullptr), CreateCompatibleBitmap(dest, Size, Size)};
+    const HDC holders[] = {save, keyMask, objectMask, work};
+    for (int i = 0; i < 4; ++i) SelectObject(holders[i], bitmaps[i]);
+    SelectObject(src, picture.Handle());
+    struct TBlit {
+        HDC To, From;
+        std::uint32_t Rop;
+    };
+    const TBlit steps[] = {{save, src, SRCCOPY},  {keyMask, src, SRCCOPY}, {objectMask, keyMask, NOTSRCCOPY},
+                           {work, dest, SRCCOPY}, {work, keyMask, SRCAND}, {src, objectMask, SRCAND},
+                           {work, src, SRCPAINT}, {dest, work, SRCCOPY},   {src, save, SRCCOPY}};
+    const TBlit& blit = steps[state.range(1) - 1];
+    if (state.range(1) == 2) SetBkColor(src, Key);
+    for (auto _ : state) {
+        BitBlt(blit.To, 0, 0, Size, Size, blit.From, 0, 0, blit.Rop);
+        benchmark::DoNotOptimize(GetCurrentBitmap(blit.To)->Bits.data());
+    }
+    for (HDC dc : {src, save, keyMask, objectMask, work}) DeleteDC(dc);
+    for (HBITMAP bitmap : bitmaps) DeleteObject(bitmap);
+}
+
+void BM_MakeAndFreeTheWorkingBitmaps(benchmark::State& state) {
+    TBitmap ground(Size, Size, 32);
+    const HDC dest = ground.Canvas().Handle();
+    for (auto _ : state) {
+        const HBITMAP bitmaps[] = {CreateBitmap(Size, Size, 1, 1, nullptr), CreateBitmap(Size, Size, 1, 1, nullptr),
+                                   CreateCompatibleBitmap(dest, Size, Size), CreateCompatibleBitmap(dest, Size, Size)};
+        benchmark::DoNotOptimize(bitmaps[3]->Bits.data());
+        for (HBITMAP bitmap : bitmaps) DeleteObject(bitmap);
+    }
+}
+
 BENCHMARK(BM_DrawTransparentBitmap)->ArgName("bits")->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QtMaskAndPainter)->ArgName("bits")->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyOfTheDestination)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneOfTheNineBlits)
+    ->ArgNames({"bits", "step"})
+    ->ArgsProduct({{32, 24}, {1, 2, 3, 4, 5, 6, 7, 8, 9}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_MakeAndFreeTheWorkingBitmaps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
