@@ -40,15 +40,21 @@ QImage PaintQImage(QImage::Format format, TColor (*at)(int, int)) {
     return image;
 }
 
+// The picture at the given depth and the 32-bit ground it is drawn onto.
+struct TScene {
+    explicit TScene(int bits) : Picture(Size, Size, bits), Ground(Size, Size, 32) {
+        PaintBitmap(Picture, PictureAt);
+        PaintBitmap(Ground, GroundAt);
+    }
+    TBitmap Picture, Ground;
+};
+
 void BM_DrawTransparentBitmap(benchmark::State& state) {
-    TBitmap picture(Size, Size, int(state.range(0)));
-    PaintBitmap(picture, PictureAt);
-    TBitmap ground(Size, Size, 32);
-    PaintBitmap(ground, GroundAt);
-    const HDC dc = ground.Canvas().Handle();
+    TScene scene(int(state.range(0)));
+    const HDC dc = scene.Ground.Canvas().Handle();
     for (auto _ : state) {
-        DrawTransparentBitmap(dc, picture.Handle(), 0, 0, Key);
-        benchmark::DoNotOptimize(ground.Image().Bits.data());
+        DrawTransparentBitmap(dc, scene.Picture.Handle(), 0, 0, Key);
+        benchmark::DoNotOptimize(scene.Ground.Image().Bits.data());
     }
 }
 
@@ -80,18 +86,15 @@ void BM_MemcpyOfTheDestination(benchmark::State& state) {
 // bitmap (kept from one iteration to the next; every blit gives the same result when repeated), and the
 // making and freeing of its four working bitmaps.
 void BM_OneOfTheNineBlits(benchmark::State& state) {
-    TBitmap picture(Size, Size, int(state.range(0)));
-    PaintBitmap(picture, PictureAt);
-    TBitmap ground(Size, Size, 32);
-    PaintBitmap(ground, GroundAt);
-    const HDC dest = ground.Canvas().Handle();
+    TScene scene(int(state.range(0)));
+    const HDC dest = scene.Ground.Canvas().Handle();
     const HDC src = CreateCompatibleDC(dest), save = CreateCompatibleDC(dest), keyMask = CreateCompatibleDC(dest),
               objectMask = CreateCompatibleDC(dest), work = CreateCompatibleDC(dest);
     const HBITMAP bitmaps[] = {CreateCompatibleBitmap(dest, Size, Size), CreateBitmap(Size, Size, 1, 1, nullptr),
                                CreateBitmap(Size, Size, 1, 1, nullptr), CreateCompatibleBitmap(dest, Size, Size)};
     const HDC holders[] = {save, keyMask, objectMask, work};
     for (int i = 0; i < 4; ++i) SelectObject(holders[i], bitmaps[i]);
-    SelectObject(src, picture.Handle());
+    SelectObject(src, scene.Picture.Handle());
     struct TBlit {
         HDC To, From;
         std::uint32_t Rop;
