@@ -275,10 +275,7 @@ KORRABIN_ROW_LOOP void ConvertRow(std::uint8_t* t, const std::uint8_t* s, int w,
     }
 }
 
-// Colour conversions from one packed format into another.
-struct TSameValue {
-    std::uint32_t operator()(std::uint32_t v) const { return v; }
-};
+// A packed format's values converted into another's through their colours.
 struct TThroughColor {
     const TPackedCodec& From;
     const TPackedCodec& To;
