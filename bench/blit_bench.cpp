@@ -82,6 +82,20 @@ void BM_MemcpyOfTheDestination(benchmark::State& state) {
     }
 }
 
+// The same copy at the speed of memory rather than of the cache: each pass copies another pair from a pool
+// far larger than the processor's caches, as a copy of a picture not drawn on just before would.
+void BM_MemcpyThroughMemory(benchmark::State& state) {
+    constexpr std::size_t Bytes = std::size_t(Size) * Size * 4, Pairs = 32;  // 256 MiB in all
+    std::vector<std::uint8_t> from(Bytes * Pairs, 1), to(Bytes * Pairs, 2);
+    std::size_t pair = 0;
+    for (auto _ : state) {
+        std::memcpy(to.data() + pair * Bytes, from.data() + pair * Bytes, Bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        pair = (pair + 1) % Pairs;
+    }
+}
+
 // Where the routine's time goes: each of its nine blits on its own, between the routine's own kinds of
 // bitmap (kept from one iteration to the next; every blit gives the same result when repeated), and the
 // making and freeing of its four working bitmaps.
@@ -126,6 +140,7 @@ void BM_MakeAndFreeTheWorkingBitmaps(benchmark::State& state) {
 BENCHMARK(BM_DrawTransparentBitmap)->ArgName("bits")->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QtMaskAndPainter)->ArgName("bits")->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyOfTheDestination)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemcpyThroughMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneOfTheNineBlits)
     ->ArgNames({"bits", "step"})
     ->ArgsProduct({{32, 24}, {1, 2, 3, 4, 5, 6, 7, 8, 9}})
@@ -140,5 +155,7 @@ int main(int argc, char** argv) {
                          {{"BM_DrawTransparentBitmap/bits:32/real_time", "BM_QtMaskAndPainter/bits:32/real_time", 1.0},
                           {"BM_DrawTransparentBitmap/bits:24/real_time", "BM_QtMaskAndPainter/bits:24/real_time", 1.0},
                           {"BM_DrawTransparentBitmap/bits:32/real_time", "BM_MemcpyOfTheDestination/real_time", 12.0},
-                          {"BM_DrawTransparentBitmap/bits:24/real_time", "BM_MemcpyOfTheDestination/real_time", 12.0}});
+                          {"BM_DrawTransparentBitmap/bits:24/real_time", "BM_MemcpyOfTheDestination/real_time", 12.0},
+                          {"BM_DrawTransparentBitmap/bits:32/real_time", "BM_MemcpyThroughMemory/real_time", 12.0},
+                          {"BM_DrawTransparentBitmap/bits:24/real_time", "BM_MemcpyThroughMemory/real_time", 12.0}});
 }
