@@ -1,6 +1,7 @@
 // DrawTransparentBitmap of a 1024 x 1024 picture onto a 32-bit destination, side by side with what a Qt
 // program would do (QImage::createMaskFromColor, the mask as the picture's alpha, QPainter::drawImage)
-// and with a memcpy of the destination's bytes; prints our time over each.
+// and with a memcpy of the destination's bytes; prints our time over each. Then each of the nine blits on its
+// own, to show where the time goes.
 #include <QImage>
 #include <QPainter>
 #include <cstring>
@@ -39,15 +40,21 @@ QImage PaintQImage(QImage::Format format, TColor (*at)(int, int)) {
     return image;
 }
 
+// The picture at the given depth and the 32-bit ground it is drawn onto.
+struct TScene {
+    explicit TScene(int bits) : Picture(Size, Size, bits), Ground(Size, Size, 32) {
+        PaintBitmap(Picture, PictureAt);
+        PaintBitmap(Ground, GroundAt);
+    }
+    TBitmap Picture, Ground;
+};
+
 void BM_DrawTransparentBitmap(benchmark::State& state) {
-    TBitmap picture(Size, Size, int(state.range(0)));
-    PaintBitmap(picture, PictureAt);
-    TBitmap ground(Size, Size, 32);
-    PaintBitmap(ground, GroundAt);
-    const HDC dc = ground.Canvas().Handle();
+    TScene scene(int(state.range(0)));
+    const HDC dc = scene.Ground.Canvas().Handle();
     for (auto _ : state) {
-        DrawTransparentBitmap(dc, picture.Handle(), 0, 0, Key);
-        benchmark::DoNotOptimize(ground.Image().Bits.data());
+        DrawTransparentBitmap(dc, scene.Picture.Handle(), 0, 0, Key);
+        benchmark::DoNotOptimize(scene.Ground.Image().Bits.data());
     }
 }
 
@@ -75,9 +82,71 @@ void BM_MemcpyOfTheDestination(benchmark::State& state) {
     }
 }
 
+// The same copy at the speed of memory rather than of the cache: each pass copies another pair from a pool
+// far larger than the processor's caches, as a copy of a picture not drawn on just before would.
+void BM_MemcpyThroughMemory(benchmark::State& state) {
+    constexpr std::size_t Bytes = std::size_t(Size) * Size * 4, Pairs = 32;  // 256 MiB in all
+    std::vector<std::uint8_t> from(Bytes * Pairs, 1), to(Bytes * Pairs, 2);
+    std::size_t pair = 0;
+    for (auto _ : state) {
+        std::memcpy(to.data() + pair * Bytes, from.data() + pair * Bytes, Bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+        pair = (pair + 1) % Pairs;
+    }
+}
+
+// Where the routine's time goes: each of its nine blits on its own, between the routine's own kinds of
+// bitmap (kept from one iteration to the next; every blit gives the same result when repeated), and the
+// making and freeing of its four working bitmaps.
+void BM_OneOfTheNineBlits(benchmark::State& state) {
+    TScene scene(int(state.range(0)));
+    const HDC dest = scene.Ground.Canvas().Handle();
+    const HDC src = CreateCompatibleDC(dest), save = CreateCompatibleDC(dest), keyMask = CreateCompatibleDC(dest),
+              objectMask = CreateCompatibleDC(dest), work = CreateCompatibleDC(dest);
+    const HBITMAP bitmaps[] = {CreateCompatibleBitmap(dest, Size, Size), CreateBitmap(Size, Size, 1, 1, nullptr),
+                               CreateBitmap(Size, Size, 1, 1, nullptr), CreateCompatibleBitmap(dest, Size, Size)};
+    const HDC holders[] = {save, keyMask, objectMask, work};
+    for (int i = 0; i < 4; ++i) SelectObject(holders[i], bitmaps[i]);
+    SelectObject(src, scene.Picture.Handle());
+    struct TBlit {
+        HDC To, From;
+        std::uint32_t Rop;
+    };
+    const TBlit steps[] = {{save, src, SRCCOPY},  {keyMask, src, SRCCOPY}, {objectMask, keyMask, NOTSRCCOPY},
+                           {work, dest, SRCCOPY}, {work, keyMask, SRCAND}, {src, objectMask, SRCAND},
+                           {work, src, SRCPAINT}, {dest, work, SRCCOPY},   {src, save, SRCCOPY}};
+    const TBlit& blit = steps[state.range(1) - 1];
+    if (state.range(1) == 2) SetBkColor(src, Key);
+    for (auto _ : state) {
+        BitBlt(blit.To, 0, 0, Size, Size, blit.From, 0, 0, blit.Rop);
+        benchmark::DoNotOptimize(GetCurrentBitmap(blit.To)->Bits.data());
+    }
+    for (HDC dc : {src, save, keyMask, objectMask, work}) DeleteDC(dc);
+    for (HBITMAP bitmap : bitmaps) DeleteObject(bitmap);
+}
+
+void BM_MakeAndFreeTheWorkingBitmaps(benchmark::State& state) {
+    TBitmap ground(Size, Size, 32);
+    const HDC dest = ground.Canvas().Handle();
+    for (auto _ : state) {
+        const HBITMAP bitmaps[] = {CreateBitmap(Size, Size, 1, 1, nullptr), CreateBitmap(Size, Size, 1, 1, nullptr),
+                                   CreateCompatibleBitmap(dest, Size, Size), CreateCompatibleBitmap(dest, Size, Size)};
+        benchmark::DoNotOptimize(bitmaps[3]->Bits.data());
+        for (HBITMAP bitmap : bitmaps) DeleteObject(bitmap);
+    }
+}
+
 BENCHMARK(BM_DrawTransparentBitmap)->ArgName("bits")->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_QtMaskAndPainter)->ArgName("bits")->Arg(32)->Arg(24)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MemcpyOfTheDestination)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MemcpyThroughMemory)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OneOfTheNineBlits)
+    ->ArgNames({"bits", "step"})
+    ->ArgsProduct({{32, 24}, {1, 2, 3, 4, 5, 6, 7, 8, 9}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_MakeAndFreeTheWorkingBitmaps)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -86,5 +155,7 @@ int main(int argc, char** argv) {
                          {{"BM_DrawTransparentBitmap/bits:32/real_time", "BM_QtMaskAndPainter/bits:32/real_time", 1.0},
                           {"BM_DrawTransparentBitmap/bits:24/real_time", "BM_QtMaskAndPainter/bits:24/real_time", 1.0},
                           {"BM_DrawTransparentBitmap/bits:32/real_time", "BM_MemcpyOfTheDestination/real_time", 12.0},
-                          {"BM_DrawTransparentBitmap/bits:24/real_time", "BM_MemcpyOfTheDestination/real_time", 12.0}});
+                          {"BM_DrawTransparentBitmap/bits:24/real_time", "BM_MemcpyOfTheDestination/real_time", 12.0},
+                          {"BM_DrawTransparentBitmap/bits:32/real_time", "BM_MemcpyThroughMemory/real_time", 12.0},
+                          {"BM_DrawTransparentBitmap/bits:24/real_time", "BM_MemcpyThroughMemory/real_time", 12.0}});
 }

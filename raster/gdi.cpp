@@ -38,7 +38,9 @@ bool IsMono(const TBitmapImage& image) { return image.BitCount == 1 && image.Col
 
 // Large pixel buffers that DeleteObject freed, kept for the next bitmap of about their size: their pages
 // stay mapped, so a routine that makes and frees its working bitmaps on every call does not pay the page
-// faults of fresh memory each time. Bounded, so that little is held.
+// faults of fresh memory each time. Bounded, so that little is held. A buffer is zeroed as it comes back,
+// while most of its bytes are still in the cache from the blits just made on it, so that a new bitmap
+// taking it skips a zero-fill of memory that has long left the cache.
 constexpr std::size_t SpareFrom = std::size_t(256) << 10, SpareLimit = std::size_t(64) << 20;
 
 std::vector<TPixelBuffer>& Spares() {
@@ -57,13 +59,16 @@ TPixelBuffer TakeBuffer(std::size_t size) {
         buffer = std::move(*fit);
         spares.erase(fit);
     }
+    // A spare is 0 up to its size; only bytes past that are new.
+    const std::size_t zero = std::min(buffer.size(), size);
     buffer.resize(size);
-    if (size) std::memset(buffer.data(), 0, size);
+    if (size > zero) std::memset(buffer.data() + zero, 0, size - zero);
     return buffer;
 }
 
 void GiveBack(TPixelBuffer buffer) {
     if (buffer.capacity() < SpareFrom) return;
+    if (!buffer.empty()) std::memset(buffer.data(), 0, buffer.size());
     auto& spares = Spares();
     spares.push_back(std::move(buffer));
     std::size_t total = 0;

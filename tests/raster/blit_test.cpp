@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int W = 37, H = 6;
+// Wide enough that rows run through the kernels' whole-word and vector loops, not only their edges.
+constexpr int W = 157, H = 6;
 
 struct TFormat {
     const char* Name;
@@ -88,9 +89,11 @@ struct TPlacement {
 
 TEST(BlitKernels, EqualTheReferenceForEveryFormatPairAndOperation) {
     const std::uint32_t rops[] = {SRCCOPY, NOTSRCCOPY, SRCAND, SRCPAINT};
-    // Odd widths at every bit offset of a monochrome byte, a block running off the edges, one pixel.
-    const TPlacement placements[] = {
-        {3, 1, 13, 4, 5, 2}, {0, 0, W, H, 0, 0}, {7, 0, 29, 6, 1, 0}, {-2, 4, 40, 9, 9, -1}, {36, 5, 1, 1, 0, 0}};
+    // Odd widths at every bit offset of a monochrome byte, a block running off the edges, one pixel; long
+    // rows whose monochrome bytes line up (after a partial first byte, or from the first) and do not.
+    const TPlacement placements[] = {{3, 1, 13, 4, 5, 2},   {0, 0, W, H, 0, 0},  {7, 0, 29, 6, 1, 0},
+                                     {-2, 4, 40, 9, 9, -1}, {36, 5, 1, 1, 0, 0}, {5, 0, 140, 6, 13, 1},
+                                     {8, 2, 131, 3, 24, 0}, {2, 1, 150, 5, 3, 0}};
     std::uint32_t seed = 1;
     for (const TFormat& to : Formats()) {
         for (const TFormat& from : Formats()) {

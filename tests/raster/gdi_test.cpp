@@ -1,6 +1,7 @@
 // The device contexts and blits the transparent drawing is written against.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 
@@ -138,6 +139,29 @@ TEST(DeviceContext, CreateBitmapMakesTableFreeMonochromeFromWordAlignedRows) {
     EXPECT_EQ(CreateBitmap(3, 3, 2, 1, nullptr), nullptr);
 }
 
+TEST(DeviceContext, NewBitmapsAreZeroWhenTheyReuseTheBuffersOfDeletedOnes) {
+    // Large buffers are kept for reuse: a bitmap made after one of about the same size was scribbled on
+    // and deleted must still start at 0, also where it is larger than the last user of the buffer.
+    HDC dc = CreateCompatibleDC(nullptr);
+    TBitmap model(1, 1, 32);
+    HGDIOBJ old = SelectObject(dc, model.Handle());
+    const int sizes[][2] = {{400, 300}, {400, 200}, {400, 290}, {1024, 1024}, {1024, 1000}, {1024, 1024}};
+    for (const auto& size : sizes) {
+        HBITMAP bitmap = CreateCompatibleBitmap(dc, size[0], size[1]);
+        HBITMAP mono = CreateBitmap(size[0] * 8, size[1], 1, 1, nullptr);
+        ASSERT_NE(bitmap, nullptr);
+        ASSERT_NE(mono, nullptr);
+        for (HBITMAP b : {bitmap, mono}) {
+            ASSERT_EQ(b->Bits.size(), b->Stride() * std::size_t(b->Height));
+            EXPECT_TRUE(std::all_of(b->Bits.begin(), b->Bits.end(), [](std::uint8_t v) { return v == 0; }))
+                << size[0] << " x " << size[1] << ", " << b->BitCount << " bits";
+            std::memset(b->Bits.data(), 0xA5, b->Bits.size());
+            EXPECT_TRUE(DeleteObject(b));
+        }
+    }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+}
 // --- conversion rules ---
 
 TEST(BitBltConversion, ColourToMonochromeMarksPixelsOfTheSourceBackgroundColour) {
