@@ -5,11 +5,9 @@
 #include <QPixmap>
 
 #include "about.h"
-#include "formstyle.h"
 #include "main.h"
 
 int main(int argc, char* argv[]) {
-    PreloadFontConfiguration();
     QApplication application(argc, argv);
     // The title goes in as the application name: the error box reads it from there, and unlike a
     // display name it is not appended once more to every window caption by the window system.

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libfontconfig-dev libgtest-dev libgmock-dev fonts-arphic-uming
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-arphic-uming
   fonts-liberation2 libcli11-dev nlohmann-json3-dev)
 benchmarks=OFF
 if [ "${1:-}" = "--tests" ]; then

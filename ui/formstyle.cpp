@@ -9,36 +9,16 @@
 #include <QWidget>
 #include <QWindow>
 
-#include <fontconfig/fontconfig.h>
-
-#include <future>
-#include <system_error>
-
 #include "colors.h"
 #include "screen.h"
 
 namespace {
-// Parsing the font configuration files is most of what the font system does before it can name a single
-// font (about 12 ms here, half of what making the application object takes). Fontconfig guards its
-// configuration itself; Qt's own set-up finds it loaded. The future's destructor waits for the thread,
-// also when the program leaves before any form (--help).
-std::future<void>& FontConfigurationLoad() {
-    static std::future<void> load;
-    return load;
-}
-
-void AwaitFontConfiguration() {
-    if (FontConfigurationLoad().valid()) FontConfigurationLoad().get();
-}
-
 const char* const PreferredFamilies[] = {"新細明體", "PMingLiU", "AR PL UMing TW", "AR PL UMing HK"};
 
 // Looked up once per run, by name in the list of installed families: every form asks, and a lookup by
 // name makes the font system resolve aliases anew each time (a few milliseconds of the editor's start-up).
 QString MingFamily() {
     static const QString found = [] {
-        // Qt would otherwise load the configuration a second time beside the thread still at it.
-        AwaitFontConfiguration();
         const QStringList installed = QFontDatabase::families();
         for (const char* name : PreferredFamilies) {
             const QString family = QString::fromUtf8(name);
@@ -107,15 +87,6 @@ private:
 };
 
 }  // namespace
-
-void PreloadFontConfiguration() {
-    if (FontConfigurationLoad().valid()) return;
-    try {
-        FontConfigurationLoad() = std::async(std::launch::async, [] { FcInit(); });
-    } catch (const std::system_error&) {
-        // No thread to be had: Qt loads the configuration when the first form needs it, as without this.
-    }
-}
 
 void ApplyFormLook(QWidget& form) {
     form.setFont(FormFont());

@@ -6,11 +6,6 @@
 
 class QWidget;
 
-// Reads the system's font configuration on a thread of its own, so that it is ready by the time the first
-// form asks for its font. Call it at the top of main, before the application object: making that object
-// (connecting to the display, loading the platform plugin) leaves a second processor core idle for as long.
-void PreloadFontConfiguration();
-
 // "新細明體" at 15 pixels; where that face is missing, an installed Traditional Chinese Ming face,
 // so the Chinese captions keep their look instead of whatever face the toolkit would pick.
 QFont FormFont();
