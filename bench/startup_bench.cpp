@@ -54,8 +54,8 @@ struct TStart {
     double Processor;  // processor time the program used until then
 };
 
-// From spawning program to the first Expose of a top-level window of the display.
-TStart TimeToFirstExpose(const char* program) {
+// From spawning program (with one argument, if any) to the first Expose of a top-level window of the display.
+TStart TimeToFirstExpose(const char* program, const char* argument = nullptr) {
     xcb_connection_t* const x = Display();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
     std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -66,7 +66,7 @@ TStart TimeToFirstExpose(const char* program) {
 
     const Clock::time_point start = Clock::now();
     pid_t pid = 0;
-    char* const argv[] = {const_cast<char*>(program), nullptr};
+    char* const argv[] = {const_cast<char*>(program), const_cast<char*>(argument), nullptr};
     if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0)
         throw std::runtime_error(std::string("cannot start ") + program);
 
@@ -117,9 +117,10 @@ double Median(std::vector<double> values) {
 }
 
 // Each iteration starts the bare window and then the editor, so both see the same load on the machine;
-// the iteration's time is the editor's, the counters give both medians and their ratio.
+// the iteration's time is the editor's, the counters give both medians and their ratio. A third program,
+// the bare window with a menu bar and a line of Chinese text, shows what showing any text costs.
 void BM_StartUpSideBySide(benchmark::State& state) {
-    std::vector<double> bare, mosvane, bareProcessor, mosvaneProcessor;
+    std::vector<double> bare, mosvane, bareProcessor, mosvaneProcessor, withText;
     try {
         // Brings both programs and their libraries into the page cache.
         TimeToFirstExpose(BARE_WINDOW_PROGRAM);
@@ -127,6 +128,7 @@ void BM_StartUpSideBySide(benchmark::State& state) {
         for (auto _ : state) {
             const TStart b = TimeToFirstExpose(BARE_WINDOW_PROGRAM);
             const TStart m = TimeToFirstExpose(MOSVANE_PROGRAM);
+            withText.push_back(TimeToFirstExpose(BARE_WINDOW_PROGRAM, "--text").Seconds);
             bare.push_back(b.Seconds);
             mosvane.push_back(m.Seconds);
             bareProcessor.push_back(b.Processor);
@@ -144,6 +146,10 @@ void BM_StartUpSideBySide(benchmark::State& state) {
     state.counters["processor_ratio"] = Median(mosvaneProcessor) / Median(bareProcessor);
     std::printf("median time to first window: mosvane %.1f ms, bare Qt window %.1f ms, ratio %.2f\n",
                 Median(mosvane) * 1000, Median(bare) * 1000, Median(mosvane) / Median(bare));
+    state.counters["bare_window_with_text_ms"] = Median(withText) * 1000;
+    std::printf("median time to first window: bare Qt window with a menu bar and Chinese text %.1f ms; "
+                "mosvane over it %.2f\n",
+                Median(withText) * 1000, Median(mosvane) / Median(withText));
     std::printf("median processor time until then: mosvane %.0f ms, bare Qt window %.0f ms, ratio %.2f\n",
                 Median(mosvaneProcessor) * 1000, Median(bareProcessor) * 1000,
                 Median(mosvaneProcessor) / Median(bareProcessor));
