@@ -78,9 +78,10 @@ void Store(std::uint8_t* p, std::uint32_t v) {
     }
 }
 
-// Runs f with the operation as a compile-time constant, so the loops carry no switch.
+// Runs f with the operation as a compile-time constant, so the loops carry no switch. Inlined, with an
+// always-inline f, into each processor build of a row kernel, so the loops are built for each.
 template <class F>
-void WithOp(TOp op, F&& f) {
+[[gnu::always_inline]] inline void WithOp(TOp op, F&& f) {
     switch (op) {
         case TOp::Not:
             return f(std::integral_constant<TOp, TOp::Not>{});
@@ -166,16 +167,9 @@ KORRABIN_ROW_LOOP void CombineLoop(std::uint8_t* d, const std::uint8_t* s, std::
 // operations act bit by bit, so a 64-bit word at a time gives each pixel's result.
 KORRABIN_ROW_KERNEL void CombineRow(std::uint8_t* d, const std::uint8_t* s, std::size_t n, const TCombine& c) {
     const bool full = c.Change == ~0ull;
-    switch (c.Op) {
-        case TOp::Copy:
-            return full ? CombineLoop<TOp::Copy, true>(d, s, n, c) : CombineLoop<TOp::Copy, false>(d, s, n, c);
-        case TOp::Not:
-            return full ? CombineLoop<TOp::Not, true>(d, s, n, c) : CombineLoop<TOp::Not, false>(d, s, n, c);
-        case TOp::And:
-            return full ? CombineLoop<TOp::And, true>(d, s, n, c) : CombineLoop<TOp::And, false>(d, s, n, c);
-        case TOp::Paint:
-            return full ? CombineLoop<TOp::Paint, true>(d, s, n, c) : CombineLoop<TOp::Paint, false>(d, s, n, c);
-    }
+    WithOp(c.Op, [&](auto op) __attribute__((always_inline)) {
+        full ? CombineLoop<op, true>(d, s, n, c) : CombineLoop<op, false>(d, s, n, c);
+    });
 }
 
 // Eight monochrome pixels in the destination's layout for each byte value: 1 takes v1 and 0 takes v0.
@@ -249,20 +243,9 @@ template <int DB>
 KORRABIN_ROW_KERNEL void ExpandRow(std::uint8_t* d, const std::uint8_t* srow, int sx, int w, const TExpansion<DB>& x,
                                    const TCombine& c) {
     const bool full = c.Change == ~0ull;
-    switch (c.Op) {
-        case TOp::Copy:
-            return full ? ExpandLoop<DB, TOp::Copy, true>(d, srow, sx, w, x, c)
-                        : ExpandLoop<DB, TOp::Copy, false>(d, srow, sx, w, x, c);
-        case TOp::Not:
-            return full ? ExpandLoop<DB, TOp::Not, true>(d, srow, sx, w, x, c)
-                        : ExpandLoop<DB, TOp::Not, false>(d, srow, sx, w, x, c);
-        case TOp::And:
-            return full ? ExpandLoop<DB, TOp::And, true>(d, srow, sx, w, x, c)
-                        : ExpandLoop<DB, TOp::And, false>(d, srow, sx, w, x, c);
-        case TOp::Paint:
-            return full ? ExpandLoop<DB, TOp::Paint, true>(d, srow, sx, w, x, c)
-                        : ExpandLoop<DB, TOp::Paint, false>(d, srow, sx, w, x, c);
-    }
+    WithOp(c.Op, [&](auto op) __attribute__((always_inline)) {
+        full ? ExpandLoop<DB, op, true>(d, srow, sx, w, x, c) : ExpandLoop<DB, op, false>(d, srow, sx, w, x, c);
+    });
 }
 
 // Colour pixels into the destination's layout. t has room for one byte past the row, so that a 3-byte
@@ -326,20 +309,7 @@ template <TOp Op>
 }
 [[gnu::target("avx2")]] void WidenRow(std::uint8_t* d, const std::uint8_t* s, int w, const TCombine& c) {
     int done = 0;
-    switch (c.Op) {
-        case TOp::Copy:
-            done = WidenAvx2<TOp::Copy>(d, s, w, c.Change);
-            break;
-        case TOp::Not:
-            done = WidenAvx2<TOp::Not>(d, s, w, c.Change);
-            break;
-        case TOp::And:
-            done = WidenAvx2<TOp::And>(d, s, w, c.Change);
-            break;
-        case TOp::Paint:
-            done = WidenAvx2<TOp::Paint>(d, s, w, c.Change);
-            break;
-    }
+    WithOp(c.Op, [&](auto op) __attribute__((always_inline)) { done = WidenAvx2<op>(d, s, w, c.Change); });
     WidenStretches(d, s, done, w, c);
 }
 [[gnu::target("default")]]
