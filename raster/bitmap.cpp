@@ -48,6 +48,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
                       old.CoreHeader,
                       old.Colors,
                       {},
+                      false,
                       old.XPelsPerMeter,
                       old.YPelsPerMeter,
                       old.ClrImportant,

@@ -615,10 +615,9 @@ void ExpandToFullColor(const TBitmapImage& indexed, TBitmapImage& full, int top,
 void StoreToTable(const TBitmapImage& full, TBitmapImage& indexed, const TPixelBuffer& base, int top, int bottom) {
     const TPixelFormat format = indexed.Format();
     TNearestEntry nearest(format);
-    const std::size_t stride = indexed.Stride();
     for (int y = top; y < bottom; ++y) {
         const std::uint8_t* in = full.ScanLine(y);
-        const std::uint8_t* was = base.data() + std::size_t(y) * stride;
+        const std::uint8_t* was = base.data() + indexed.RowOffset(y);
         for (int x = 0; x < indexed.Width; ++x) {
             const std::uint32_t v = Load<4>(in + 4 * std::size_t(x));
             const TColor color = RGB(std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v));

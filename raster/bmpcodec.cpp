@@ -114,38 +114,6 @@ bool AcceptedFormat(int bitCount, std::uint32_t compression, bool core) {
     }
 }
 
-// Reads the rows of a bottom-up file a band at a time: the file rows of a band belong to image rows that
-// lie together in reverse order, so the band is read in one go into its place and its rows are turned
-// while they are still in the cache. The rows (or part of a row) that the file or `wanted` does not
-// supply become 0.
-void ReadRowsBottomUp(TStream& stream, TBitmapImage& image, std::size_t wanted) {
-    const std::size_t stride = image.Stride();
-    const std::size_t rows = std::size_t(image.Height);
-    const std::size_t band = std::max<std::size_t>(1, (std::size_t(256) << 10) / stride);
-    std::size_t fileRow = 0, filled = 0;
-    std::vector<std::uint8_t> spare(stride);
-    while (fileRow < rows && filled < wanted) {
-        const std::size_t n = std::min(band, rows - fileRow);
-        std::uint8_t* block = image.ScanLine(int(rows - fileRow - n));
-        const std::size_t asked = std::min(n * stride, wanted - filled);
-        const std::size_t got = stream.Read(block, asked);
-        for (std::size_t top = 0, bottom = n - 1; top < bottom; ++top, --bottom) {
-            std::memcpy(spare.data(), block + top * stride, stride);
-            std::memcpy(block + top * stride, block + bottom * stride, stride);
-            std::memcpy(block + bottom * stride, spare.data(), stride);
-        }
-        filled += got;
-        fileRow += n;
-        if (got < asked) break;
-    }
-    // File rows from `filled` on lie at the top of the image: the row it stops in, and all above it.
-    const std::size_t stopRow = filled / stride, stopAt = filled % stride;
-    if (stopRow >= rows) return;
-    const std::size_t imageRow = rows - 1 - stopRow;
-    std::memset(image.ScanLine(int(imageRow)) + stopAt, 0, stride - stopAt);
-    if (imageRow > 0) std::memset(image.Bits.data(), 0, imageRow * stride);
-}
-
 }  // namespace
 
 TBitmapImage ReadBmp(TStream& stream, bool& empty) {
@@ -242,22 +210,17 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
     }
 
     const std::size_t size = std::size_t(stride * std::uint64_t(height));
+    image.BottomUp = !topDown;
     if (rle) {
         image.Bits.assign(size, 0);
         TByteSource source(stream, sizeImage ? sizeImage : UINT64_MAX);
         DecodeRle(image, source, compression == BI_RLE4);
     } else {
-        // Straight into fresh memory, each row at its final place, in one pass; only what the file lacks
-        // (a short file's missing rows) is set to 0 afterwards.
+        // The rows stay in the file's order, so they go straight into fresh memory in one pass; only what
+        // the file lacks (a short file's missing rows, at the top of a bottom-up image) is set to 0 after.
         image.Bits.resize(size);
         const std::size_t wanted = std::size_t(std::min<std::uint64_t>(sizeImage ? sizeImage : size, size));
-        std::size_t got = 0;
-        if (topDown) {
-            got = stream.Read(image.Bits.data(), wanted);
-        } else if (stride > 0) {
-            ReadRowsBottomUp(stream, image, wanted);
-            got = size;
-        }
+        const std::size_t got = stream.Read(image.Bits.data(), wanted);
         if (got < size) std::memset(image.Bits.data() + got, 0, size - got);
     }
     return image;
@@ -307,7 +270,12 @@ void WriteBmp(const TBitmapImage& image, TStream& stream) {
     }
     stream.WriteBuffer(head.data(), head.size());
 
-    // Rows bottom-up, in chunks of about a megabyte.
+    // Rows bottom-up: as they are kept, when the image came from such a file, else turned in chunks of
+    // about a megabyte.
+    if (image.BottomUp) {
+        stream.WriteBuffer(image.Bits.data(), image.Bits.size());
+        return;
+    }
     const std::size_t rowsPerChunk = std::max<std::size_t>(1, (1u << 20) / std::max<std::size_t>(stride, 1));
     std::vector<std::uint8_t> chunk;
     for (int y = image.Height - 1; y >= 0;) {

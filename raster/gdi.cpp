@@ -169,9 +169,8 @@ void SyncBack(HDC dc, int top, int bottom) {
     TBitmapImage& image = *dc->Bitmap;
     StoreToTable(dc->Copy->Work, image, dc->Copy->Base, top, bottom);
     const std::size_t stride = image.Stride();
-    std::copy(image.Bits.begin() + std::ptrdiff_t(std::size_t(top) * stride),
-              image.Bits.begin() + std::ptrdiff_t(std::size_t(bottom) * stride),
-              dc->Copy->Synced.begin() + std::ptrdiff_t(std::size_t(top) * stride));
+    for (int y = top; y < bottom; ++y)
+        std::memcpy(dc->Copy->Synced.data() + image.RowOffset(y), image.ScanLine(y), stride);
 }
 
 // Runs draw(dst side, src side, block) over the part of the blit inside both bitmaps, on a snapshot of the

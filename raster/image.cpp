@@ -1,6 +1,7 @@
 #include "image.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "errors.h"
@@ -16,6 +17,14 @@ TPixelFormat TBitmapImage::Format() const {
     format.Table = Colors.data();
     format.TableSize = Colors.size();
     return format;
+}
+
+bool TBitmapImage::SameRows(const TBitmapImage& other) const {
+    if (Width != other.Width || Height != other.Height || BitCount != other.BitCount) return false;
+    if (BottomUp == other.BottomUp) return Bits == other.Bits;
+    for (int y = 0; y < Height; ++y)
+        if (std::memcmp(ScanLine(y), other.ScanLine(y), Stride()) != 0) return false;
+    return true;
 }
 
 namespace {
@@ -87,6 +96,7 @@ void TBitmapImage::Reset(int width, int height, int bitCount) {
     BitCount = bitCount;
     BitFields = false;
     CoreHeader = false;
+    BottomUp = false;
     FileHeaderSize = FileCompression = 0;
     DefaultMasks(BitCount, Masks);
     Colors.clear();
@@ -114,11 +124,17 @@ void TBitmapImage::Resize(int width, int height) {
     const int keptWidth = std::min(width, Width);
     const std::size_t keptBytes = (std::size_t(keptWidth) * std::size_t(BitCount) + 7) / 8;
 
+    const int oldHeight = Height;
     TPixelBuffer old;
     if (newStride == oldStride) {
-        // Same row length: the kept rows stay where they are and the buffer only grows or shrinks at its
-        // end, so the change needs no second sheet.
+        // Same row length: the kept rows stay in the buffer, which only grows or shrinks, so the change needs
+        // no second sheet. Last-row-first storage keeps the top rows at its end: they move by the rows that
+        // come or go.
+        const std::size_t shift = std::size_t(std::abs(height - Height)) * newStride;
+        const std::size_t kept = std::size_t(keptRows) * newStride;
+        if (BottomUp && height < Height && kept > 0) std::memmove(Bits.data(), Bits.data() + shift, kept);
         Bits.resize(newStride * std::size_t(height));
+        if (BottomUp && height > Height && kept > 0) std::memmove(Bits.data() + shift, Bits.data(), kept);
         if (Bits.capacity() > Bits.size() + Bits.size() / 8) Bits.shrink_to_fit();
     } else {
         // Only the new pixels are allocated next to the old ones.
@@ -135,7 +151,10 @@ void TBitmapImage::Resize(int width, int height) {
             FillRow(*this, y, 0, width, white);
             continue;
         }
-        if (!old.empty() && keptBytes > 0) std::memcpy(row, old.data() + std::size_t(y) * oldStride, keptBytes);
+        if (!old.empty() && keptBytes > 0) {
+            const int oldRow = BottomUp ? oldHeight - 1 - y : y;
+            std::memcpy(row, old.data() + std::size_t(oldRow) * oldStride, keptBytes);
+        }
         // Whatever follows the kept pixels (columns cut off, padding) starts as 0, then new columns are white.
         const std::size_t keptBits = std::size_t(keptWidth) * std::size_t(BitCount);
         if (keptBits % 8) row[keptBits / 8] &= std::uint8_t(0xFF00 >> (keptBits % 8));

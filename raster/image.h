@@ -36,7 +36,8 @@ struct TNoInitAllocator : std::allocator<T> {
 };
 using TPixelBuffer = std::vector<std::uint8_t, TNoInitAllocator<std::uint8_t>>;
 
-// The pixels of one bitmap in its own format: rows top-down, each padded to 4 bytes as in a BMP file.
+// The pixels of one bitmap in its own format, each row padded to 4 bytes as in a BMP file. Rows are kept in
+// the order their file stores them, so that a load is one pass; ScanLine hides the order from everyone else.
 // This is also what the drawing layer's bitmap handles point at.
 struct TBitmapImage {
     int Width = 0;
@@ -47,6 +48,7 @@ struct TBitmapImage {
     bool CoreHeader = false;             // came with the 12-byte OS/2 core header, and is written so
     std::vector<TRGBQuad> Colors;        // colour table (1, 4 and 8 bits; optional for deeper ones)
     TPixelBuffer Bits;                   // Stride() * Height bytes
+    bool BottomUp = false;               // Bits hold the last row first, as a bottom-up file does
     std::int32_t XPelsPerMeter = 0;
     std::int32_t YPelsPerMeter = 0;
     std::uint32_t ClrImportant = 0;
@@ -62,8 +64,14 @@ struct TBitmapImage {
     bool Empty() const { return Width == 0 || Height == 0; }
     bool Indexed() const { return BitCount <= 8; }
 
-    std::uint8_t* ScanLine(int y) { return Bits.data() + std::size_t(y) * Stride(); }
-    const std::uint8_t* ScanLine(int y) const { return Bits.data() + std::size_t(y) * Stride(); }
+    // Where row y (0 at the top) starts in Bits.
+    std::size_t RowOffset(int y) const { return std::size_t(BottomUp ? Height - 1 - y : y) * Stride(); }
+    std::uint8_t* ScanLine(int y) { return Bits.data() + RowOffset(y); }
+    const std::uint8_t* ScanLine(int y) const { return Bits.data() + RowOffset(y); }
+
+    // Same size and depth, and the same bytes in every row (padding included), whatever order each keeps
+    // its rows in.
+    bool SameRows(const TBitmapImage& other) const;
 
     // The format as the conversions see it; valid while Colors is not changed.
     TPixelFormat Format() const;
@@ -82,7 +90,8 @@ struct TBitmapImage {
     // Sets the format for a new, blank image: masks and table as a plain BMP of that depth has them
     // (for 1, 4 and 8 bits a grey ramp table), every pixel 0.
     void Reset(int width, int height, int bitCount);
-    // Keeps the top-left; new columns and rows are white. Fails with "Out of memory" past the limit.
+    // Keeps the top-left and the row order; new columns and rows are white. Fails with "Out of memory" past
+    // the limit.
     // Needs the old pixels plus the new ones at most, and only the new size when the width stays.
     void Resize(int width, int height);
 };

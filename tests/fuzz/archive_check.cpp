@@ -69,6 +69,6 @@ void CheckArchive(const std::uint8_t* data, std::size_t size) {
         if (again->GetAttr(i) != tiles->GetAttr(i)) Finding("an attribute byte changes when saved and loaded again");
     const TBitmapImage &a = tiles->Bitmap().Image(), &b = again->Bitmap().Image();
     if (a.Width != b.Width || a.Height != b.Height || a.BitCount != b.BitCount || a.Colors != b.Colors ||
-        a.Bits != b.Bits)
+        !a.SameRows(b))
         Finding("the sheet changes when saved and loaded again");
 }

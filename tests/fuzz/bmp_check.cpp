@@ -33,5 +33,5 @@ void CheckBmp(const std::uint8_t* data, std::size_t size) {
     if (a.Width != b.Width || a.Height != b.Height) Finding("the size changes when saved and loaded again");
     if (a.BitCount != b.BitCount || a.Colors != b.Colors) Finding("the format changes when saved and loaded again");
     // Same depth and table: the stored rows must be the same bytes.
-    if (a.Bits != b.Bits) Finding("the pixels change when saved and loaded again");
+    if (!a.SameRows(b)) Finding("the pixels change when saved and loaded again");
 }

@@ -65,7 +65,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, Resize,
                                          TResizeCase{"pal4.bmp", 6, 2}, TResizeCase{"pal1.bmp", 29, 8},
                                          TResizeCase{"pal1.bmp", 9, 7}, TResizeCase{"rgb555.bmp", 14, 8},
                                          TResizeCase{"bf565.bmp", 15, 7}, TResizeCase{"v5_bf32.bmp", 17, 9},
-                                         TResizeCase{"core4.bmp", 320, 7}),
+                                         TResizeCase{"core4.bmp", 320, 7},
+                                         // Same row length, fewer or more rows, in either row order
+                                         TResizeCase{"rgb24.bmp", 13, 4}, TResizeCase{"pal8.bmp", 14, 12},
+                                         TResizeCase{"pal1.bmp", 30, 3}, TResizeCase{"topdown24.bmp", 13, 3},
+                                         TResizeCase{"topdown24.bmp", 13, 11}, TResizeCase{"topdown24.bmp", 20, 5}),
                          [](const auto& info) {
                              return FixtureTestName(info.param.Fixture) + "To" + std::to_string(info.param.Width) +
                                     "x" + std::to_string(info.param.Height);

@@ -56,7 +56,7 @@ TEST(BmpRead, TopDownFileGivesTheSameRowsAsBottomUp) {
     bottomUp.LoadFromFile(FixturePath("rgb24.bmp"));
     topDown.LoadFromFile(FixturePath("topdown24.bmp"));
     EXPECT_EQ(topDown.Height(), picture::Height);
-    EXPECT_EQ(topDown.Image().Bits, bottomUp.Image().Bits);
+    EXPECT_TRUE(topDown.Image().SameRows(bottomUp.Image()));
 }
 
 TEST(BmpRead, NoBytesGiveAnEmptyBitmap) {

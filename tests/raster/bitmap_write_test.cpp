@@ -27,7 +27,7 @@ void ExpectSameImage(const TBitmapImage& a, const TBitmapImage& b) {
         EXPECT_EQ(a.Masks[2], b.Masks[2]);
     }
     EXPECT_EQ(a.Colors, b.Colors);
-    EXPECT_EQ(a.Bits, b.Bits);
+    EXPECT_TRUE(a.SameRows(b));
 }
 
 class FixtureRoundTrip : public testing::TestWithParam<TFixture> {};

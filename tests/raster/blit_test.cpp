@@ -3,6 +3,7 @@
 // routine relies on where a format lacks colours or carries bits outside its masks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -54,16 +55,18 @@ const std::vector<TFormat>& Formats() {
     return formats;
 }
 
-// A bitmap of a format in a context of its own, every byte random (unused bits and padding too).
+// A bitmap of a format in a context of its own, every byte random (unused bits and padding too), its rows
+// kept top row first as made, or last row first as a loaded bottom-up file keeps them.
 class TRandomSurface {
 public:
-    TRandomSurface(const TFormat& format, std::uint32_t seed) {
+    TRandomSurface(const TFormat& format, std::uint32_t seed, bool bottomUp = false) {
         if (format.Mono) {
             FMono = CreateBitmap(W, H, 1, 1, nullptr);
         } else {
             format.Make(FBitmap);
         }
         HBITMAP bitmap = format.Mono ? FMono : FBitmap.Handle();
+        bitmap->BottomUp = bottomUp;
         std::mt19937 random(seed);
         for (auto& byte : bitmap->Bits) byte = std::uint8_t(random());
         FOld = SelectObject(DC, bitmap);
@@ -100,7 +103,10 @@ TEST(BlitKernels, EqualTheReferenceForEveryFormatPairAndOperation) {
             for (std::uint32_t rop : rops) {
                 for (const TPlacement& p : placements) {
                     ++seed;
-                    TRandomSurface fast(to, seed), reference(to, seed), source(from, seed * 7);
+                    // Each row order on each side, as the seed runs through the placements.
+                    const bool toBottomUp = seed & 1, fromBottomUp = seed & 2;
+                    TRandomSurface fast(to, seed, toBottomUp), reference(to, seed, toBottomUp),
+                        source(from, seed * 7, fromBottomUp);
                     const TPixelBuffer sourceBits = source.Image().Bits;
                     // A background colour that some source pixel has, so that masks get both bits.
                     const TColor bk = source.Image().Pixel(int(seed % W), int(seed % H));
@@ -111,7 +117,8 @@ TEST(BlitKernels, EqualTheReferenceForEveryFormatPairAndOperation) {
                     }
                     ASSERT_TRUE(BitBlt(fast.DC, p.X, p.Y, p.W, p.H, source.DC, p.SX, p.SY, rop));
                     ASSERT_TRUE(BitBltReference(reference.DC, p.X, p.Y, p.W, p.H, source.DC, p.SX, p.SY, rop));
-                    const std::string what = std::string(from.Name) + " -> " + to.Name + ", rop " +
+                    const std::string what = std::string(from.Name) + (fromBottomUp ? " (bottom-up)" : "") + " -> " +
+                                             to.Name + (toBottomUp ? " (bottom-up)" : "") + ", rop " +
                                              std::to_string(rop) + ", x " + std::to_string(p.X);
                     if (to.Mono || to.Make == nullptr || fast.Image().BitCount > 8)
                         ASSERT_EQ(fast.Image().Bits, reference.Image().Bits) << what;
@@ -172,35 +179,49 @@ TEST(DrawTransparentBitmapTables, ADestinationTableWithoutBlackTakesTheSourceCol
     EXPECT_EQ(Colors(dest), (std::vector<TColor>{Blue, Green}));
 }
 
-// Every source and destination form, tables without black and with duplicate entries among them: the
-// destination is d at key pixels and s (as the destination holds it) elsewhere.
+// Every source and destination form and row order, tables without black and with duplicate entries among
+// them: the destination is d at key pixels and s (as the destination holds it) elsewhere, and the source
+// keeps its own indexes.
 TEST(DrawTransparentBitmapTables, EveryFormPairGivesThePixelEffect) {
     for (const TFormat& to : Formats()) {
         for (const TFormat& from : Formats()) {
             if (to.Mono || from.Mono) continue;  // TBitmaps only: the routine draws a TBitmap's handle
-            TBitmap src, dest;
-            from.Make(src);
-            to.Make(dest);
-            std::mt19937 random(11);
-            // A few colours of the source's own, so that the key occurs and the pixels repeat.
-            for (int y = 0; y < H; ++y)
-                for (int x = 0; x < W; ++x)
-                    src.MutableImage().SetPixelValue(x, y, std::uint32_t(random() % 4) * 0x01234567u);
-            for (auto& byte : dest.MutableImage().Bits) byte = std::uint8_t(random());
-            const TColor key = src.Pixel(1, 1);
-            const TBitmapImage destFormat = dest.Image();
-            const auto srcBefore = Colors(src), destBefore = Colors(dest);
+            for (int order = 0; order < 4; ++order) {
+                TBitmap src, dest;
+                from.Make(src);
+                to.Make(dest);
+                src.MutableImage().BottomUp = order & 1;
+                dest.MutableImage().BottomUp = order & 2;
+                std::mt19937 random(11);
+                // A few colours of the source's own, so that the key occurs and the pixels repeat.
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x)
+                        src.MutableImage().SetPixelValue(x, y, std::uint32_t(random() % 4) * 0x01234567u);
+                for (auto& byte : dest.MutableImage().Bits) byte = std::uint8_t(random());
+                const TColor key = src.Pixel(1, 1);
+                const TBitmapImage destFormat = dest.Image();
+                const auto srcBefore = Colors(src), destBefore = Colors(dest);
+                const TPixelBuffer srcBits = src.Image().Bits;
 
-            DrawTransparentBitmap(dest.Canvas().Handle(), src.Handle(), 2, 1, key);
+                DrawTransparentBitmap(dest.Canvas().Handle(), src.Handle(), 2, 1, key);
 
-            const std::string what = std::string(from.Name) + " onto " + to.Name;
-            for (int y = 0; y < H; ++y) {
-                for (int x = 0; x < W; ++x) {
-                    const int i = x - 2, j = y - 1;
-                    TColor expected = destBefore[std::size_t(y * W + x)];
-                    if (i >= 0 && i < W && j >= 0 && j < H && srcBefore[std::size_t(j * W + i)] != key)
-                        expected = destFormat.Format().Held(srcBefore[std::size_t(j * W + i)]);
-                    ASSERT_EQ(dest.Pixel(x, y), expected) << what << " at " << x << "," << y;
+                const std::string what =
+                    std::string(from.Name) + " onto " + to.Name + ", order " + std::to_string(order);
+                // The source is saved in the destination's format: where that holds its colours, a table
+                // source gets its own indexes back, duplicate entries included.
+                const bool held = std::all_of(srcBefore.begin(), srcBefore.end(),
+                                              [&](TColor c) { return destFormat.Format().Held(c) == c; });
+                if (src.Image().Indexed() && held) {
+                    ASSERT_EQ(src.Image().Bits, srcBits) << what << ": the source gets its own indexes back";
+                }
+                for (int y = 0; y < H; ++y) {
+                    for (int x = 0; x < W; ++x) {
+                        const int i = x - 2, j = y - 1;
+                        TColor expected = destBefore[std::size_t(y * W + x)];
+                        if (i >= 0 && i < W && j >= 0 && j < H && srcBefore[std::size_t(j * W + i)] != key)
+                            expected = destFormat.Format().Held(srcBefore[std::size_t(j * W + i)]);
+                        ASSERT_EQ(dest.Pixel(x, y), expected) << what << " at " << x << "," << y;
+                    }
                 }
             }
         }
