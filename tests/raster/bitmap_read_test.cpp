@@ -59,6 +59,21 @@ TEST(BmpRead, TopDownFileGivesTheSameRowsAsBottomUp) {
     EXPECT_TRUE(topDown.Image().SameRows(bottomUp.Image()));
 }
 
+// Rows stay in the file's order, either way up, so that an uncompressed file is read in one pass: the
+// pixel bytes are the file's from its pixel offset on.
+TEST(BmpRead, PixelBytesAreTheFilesInItsRowOrder) {
+    for (const char* name : {"rgb24.bmp", "topdown24.bmp", "pal4.bmp", "v5_bf32.bmp"}) {
+        const TBytes file = ReadFixture(name);
+        TBitmap bitmap;
+        LoadBytes(bitmap, file);
+        const std::uint32_t offset = std::uint32_t(file[10]) | std::uint32_t(file[11]) << 8 |
+                                     std::uint32_t(file[12]) << 16 | std::uint32_t(file[13]) << 24;
+        const TPixelBuffer& bits = bitmap.Image().Bits;
+        ASSERT_EQ(file.size() - offset, bits.size()) << name;
+        EXPECT_TRUE(std::equal(bits.begin(), bits.end(), file.begin() + offset)) << name;
+    }
+}
+
 TEST(BmpRead, NoBytesGiveAnEmptyBitmap) {
     TBitmap bitmap;
     bitmap.LoadFromFile(FixturePath("rgb24.bmp"));
