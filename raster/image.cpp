@@ -22,6 +22,7 @@ TPixelFormat TBitmapImage::Format() const {
 bool TBitmapImage::SameRows(const TBitmapImage& other) const {
     if (Width != other.Width || Height != other.Height || BitCount != other.BitCount) return false;
     if (BottomUp == other.BottomUp) return Bits == other.Bits;
+    if (Stride() == 0) return true;  // rows without bytes (and perhaps no buffer to point into)
     for (int y = 0; y < Height; ++y)
         if (std::memcmp(ScanLine(y), other.ScanLine(y), Stride()) != 0) return false;
     return true;

@@ -189,4 +189,29 @@ TEST(BitmapAssign, UnsharedBitmapChangesInPlace) {
     EXPECT_EQ(a.Pixel(0, 0), clWhite);
 }
 
+// The same picture kept top row first and last row first is the same picture; one byte of difference in
+// any row, padding included, is not.
+TEST(BitmapImage, SameRowsLooksThroughTheRowOrder) {
+    TBitmap bitmap;
+    bitmap.LoadFromFile(FixturePath("rgb24.bmp"));
+    const TBitmapImage& bottomUp = bitmap.Image();
+    ASSERT_TRUE(bottomUp.BottomUp);
+    TBitmapImage topDown = bottomUp;
+    topDown.BottomUp = false;
+    for (int y = 0; y < topDown.Height; ++y) std::copy_n(bottomUp.ScanLine(y), bottomUp.Stride(), topDown.ScanLine(y));
+    EXPECT_TRUE(topDown.SameRows(bottomUp));
+    EXPECT_TRUE(bottomUp.SameRows(topDown));
+    for (int y : {0, picture::Height - 1}) {
+        TBitmapImage changed = topDown;
+        changed.ScanLine(y)[changed.Stride() - 1] ^= 1;  // the last padding byte
+        EXPECT_FALSE(changed.SameRows(bottomUp)) << "row " << y;
+    }
+    // Rows without bytes compare equal whatever their order.
+    TBitmapImage empty, emptyBottomUp;
+    empty.Reset(0, 3, 24);
+    emptyBottomUp.Reset(0, 3, 24);
+    emptyBottomUp.BottomUp = true;
+    EXPECT_TRUE(empty.SameRows(emptyBottomUp));
+}
+
 }  // namespace
