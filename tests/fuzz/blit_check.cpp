@@ -73,6 +73,11 @@ void CheckTransparentBlit(const std::uint8_t* data, std::size_t size) {
 
     HDC destDC = dest.Canvas().Handle();
     const TColor text = in.Color(), background = in.Color();
+    // Each side's row order, as a made bitmap or one read from a bottom-up file keeps them. Read last, so that
+    // inputs found before it still mean what they meant (past the end, both top row first).
+    const std::uint8_t order = in.Byte();
+    src.MutableImage().BottomUp = order & 1;
+    GetCurrentBitmap(destDC)->BottomUp = order & 2;  // the image the context holds, left where it is
     SetTextColor(destDC, text);
     SetBkColor(destDC, background);
     const HBITMAP destBitmap = GetCurrentBitmap(destDC);
