@@ -273,11 +273,7 @@ KORRABIN_ROW_LOOP void WidenStretches(std::uint8_t* d, const std::uint8_t* s, in
     std::uint8_t buffer[Stretch * 4];
     for (int i = from; i < w; i += Stretch) {
         const int n = std::min(w - i, Stretch);
-        const std::uint8_t* in = s + std::size_t(i) * 3;
-        for (int k = 0; k < n; ++k) {
-            const std::uint32_t v = Load<3>(in + std::size_t(k) * 3);
-            std::memcpy(buffer + std::size_t(k) * 4, &v, 4);
-        }
+        ConvertRow<3, 4>(buffer, s + std::size_t(i) * 3, n, [](std::uint32_t v) { return v; });
         CombineRow(d + std::size_t(i) * 4, buffer, std::size_t(n) * 4, c);
     }
 }
@@ -490,10 +486,6 @@ bool BlitRows(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock& b, s
             const std::size_t bytes = std::size_t(b.W) * std::size_t(db);
             auto target = [&](int j) { return to.ScanLine(b.Y + j) + std::size_t(b.X) * std::size_t(db); };
             auto source = [&](int j) { return from.ScanLine(b.SY + j) + std::size_t(b.SX) * std::size_t(sb); };
-            if (!sf.Mono() && sb == db && SameValues(sf, df)) {
-                for (int j = 0; j < b.H; ++j) CombineRow(target(j), source(j), bytes, combine);
-                return;
-            }
             if (sf.Mono()) {
                 const std::uint32_t v0 = df.ColorToValue(dst.TextColor), v1 = df.ColorToValue(dst.BkColor);
                 WithBytes(df.BitCount, [&](auto bytesPerPixel) {
@@ -503,7 +495,12 @@ bool BlitRows(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock& b, s
                 });
                 return;
             }
-            if (SameValues(sf, df) && sb == 3) {
+            const bool same = SameValues(sf, df);
+            if (same && sb == db) {
+                for (int j = 0; j < b.H; ++j) CombineRow(target(j), source(j), bytes, combine);
+                return;
+            }
+            if (same && sb == 3) {
                 for (int j = 0; j < b.H; ++j) WidenRow(target(j), source(j), b.W, combine);
                 return;
             }
@@ -516,7 +513,7 @@ bool BlitRows(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock& b, s
                     CombineRow(target(j), t, bytes, combine);
                 }
             };
-            if (SameValues(sf, df)) {
+            if (same) {
                 rows([&](int j) { NarrowRow(t, source(j), b.W); });
             } else {
                 const TPackedCodec fromCodec(sf), toCodec(df);
