@@ -172,17 +172,21 @@ KORRABIN_ROW_KERNEL void CombineRow(std::uint8_t* d, const std::uint8_t* s, std:
     });
 }
 
-// Eight monochrome pixels in the destination's layout for each byte value: 1 takes v1 and 0 takes v0.
+// The values of a monochrome 0 and 1 in the destination's format and, for 24-bit destinations, the eight
+// pixels of each byte value in the destination's layout (16- and 32-bit ones pick lanes from the two values
+// instead, so they need no table).
 template <int DB>
 struct TExpansion {
     std::uint32_t V0, V1;
-    std::uint8_t Bytes[256][8 * DB];
+    std::uint8_t Bytes[DB == 3 ? 256 : 1][8 * DB];
     TExpansion(std::uint32_t v0, std::uint32_t v1) : V0(v0), V1(v1) {
-        for (int b = 0; b < 256; ++b)
-            for (int k = 0; k < 8; ++k) {
-                const std::uint32_t v = (b >> (7 - k)) & 1 ? v1 : v0;
-                for (int i = 0; i < DB; ++i) Bytes[b][k * DB + i] = std::uint8_t(v >> (8 * i));
-            }
+        if constexpr (DB == 3) {
+            for (int b = 0; b < 256; ++b)
+                for (int k = 0; k < 8; ++k) {
+                    const std::uint32_t v = (b >> (7 - k)) & 1 ? v1 : v0;
+                    for (int i = 0; i < DB; ++i) Bytes[b][k * DB + i] = std::uint8_t(v >> (8 * i));
+                }
+        }
     }
 };
 
@@ -193,7 +197,10 @@ KORRABIN_ROW_LOOP void ExpandLoop(std::uint8_t* d, const std::uint8_t* srow, int
                                   const TCombine& c) {
     auto one = [&](int i) {
         const int p = sx + i;
-        CombineLoop<Op, Full>(d + std::size_t(i) * DB, x.Bytes[(srow[p >> 3] >> (7 - (p & 7))) & 1] + 7 * DB, DB, c);
+        const std::uint32_t v = (srow[p >> 3] >> (7 - (p & 7))) & 1 ? x.V1 : x.V0;
+        std::uint8_t pixel[4];
+        std::memcpy(pixel, &v, 4);
+        CombineLoop<Op, Full>(d + std::size_t(i) * DB, pixel, DB, c);
     };
     int i = 0;
     for (; i < w && (sx + i) & 7; ++i) one(i);
