@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "formstyle.h"
+#include "kinds.h"
 #include "main.h"
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
@@ -44,7 +45,7 @@ TTileKindDlg::TTileKindDlg(QWidget* parent) : QDialog(parent) {
     connect(Button2, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
     rgpTileKind = new TRadioGroup(QString::fromUtf8("種類"),
-                                  {QString::fromUtf8("Terrain (地形)"), QString::fromUtf8("Objects (物品)")}, this);
+                                  {QString::fromUtf8(TerrainKind.Choice), QString::fromUtf8(ItemsKind.Choice)}, this);
     rgpTileKind->setObjectName(QStringLiteral("rgpTileKind"));
     rgpTileKind->setGeometry(8, 8, 265, 105);
     rgpTileKind->SetItemIndex(0);

@@ -147,14 +147,14 @@ void TMainForm::CreateControls() {
 
     auto* terrainPage = new QWidget;
     terrainPage->setObjectName(QStringLiteral("Terrain"));
-    cbxCanPass = MakeCheckBox(terrainPage, "cbxCanPass", "可以通過", {9, 4, 215, 19});
-    cbxTarget = MakeCheckBox(terrainPage, "cbxTarget", "它是堆放箱子的目的點", {9, 26, 215, 18});
+    cbxCanPass = MakeCheckBox(terrainPage, "cbxCanPass", TerrainKind.Flags[0].Caption, {9, 4, 215, 19});
+    cbxTarget = MakeCheckBox(terrainPage, "cbxTarget", TerrainKind.Flags[1].Caption, {9, 26, 215, 18});
     nbkTileAttr->addWidget(terrainPage);
 
     auto* itemPage = new QWidget;
     itemPage->setObjectName(QStringLiteral("Item"));
-    cbxCanMove = MakeCheckBox(itemPage, "cbxCanMove", "可以推動", {9, 4, 215, 19});
-    cbxSource = MakeCheckBox(itemPage, "cbxSource", "它是用來堆放的箱子", {9, 26, 215, 18});
+    cbxCanMove = MakeCheckBox(itemPage, "cbxCanMove", ItemsKind.Flags[0].Caption, {9, 4, 215, 19});
+    cbxSource = MakeCheckBox(itemPage, "cbxSource", ItemsKind.Flags[1].Caption, {9, 26, 215, 18});
     nbkTileAttr->addWidget(itemPage);
     // On the item page the box-to-stack flag comes first when tabbing.
     setTabOrder(cbxSource, cbxCanMove);
@@ -261,8 +261,6 @@ bool TMainForm::ExecuteFileDialog(TFileDialogKind kind, QString& path) {
     return true;
 }
 
-bool TMainForm::IsTerrain() const { return dynamic_cast<const TTerrTiles*>(FTiles.get()) != nullptr; }
-
 void TMainForm::FormCreate(QObject*) {
     NewTiles<TTerrTiles>();
     grdPreview->SetColCount(FTiles->ColCount());
@@ -272,10 +270,10 @@ void TMainForm::FormCreate(QObject*) {
 void TMainForm::UpdateView() {
     const QString name = FFileName.isEmpty() ? QStringLiteral("Untitled") : FFileName;
     setWindowTitle(QStringLiteral("%1 - %2").arg(QGuiApplication::applicationDisplayName(), name));
-    const bool terrain = IsTerrain();
-    nbkTileAttr->setCurrentIndex(terrain ? 0 : 1);
+    // The notebook's pages are in the order of the table of kinds.
+    nbkTileAttr->setCurrentIndex(KindIndex(FTiles->Kind()));
     lblTileNum->setText(QString::number(FTiles->Count()));
-    lblTileKind->setText(QString::fromUtf8(TileKindNames[terrain ? 0 : 1]));
+    lblTileKind->setText(QString::fromUtf8(FTiles->Kind().ShownName));
     const bool hasTiles = FTiles->Count() != 0;
     mnuSave->setEnabled(hasTiles);
     mnuSaveAs->setEnabled(hasTiles);
@@ -413,16 +411,17 @@ int TMainForm::TileAt(int col, int row) const { return col + row * grdPreview->C
 
 int TMainForm::CurrentTile() const { return TileAt(grdPreview->Col(), grdPreview->Row()); }
 
-QCheckBox* TMainForm::Bit0Box() const { return IsTerrain() ? cbxCanPass : cbxCanMove; }
+QCheckBox* TMainForm::Bit0Box() const { return &FTiles->Kind() == &TerrainKind ? cbxCanPass : cbxCanMove; }
 
-QCheckBox* TMainForm::Bit1Box() const { return IsTerrain() ? cbxTarget : cbxSource; }
+QCheckBox* TMainForm::Bit1Box() const { return &FTiles->Kind() == &TerrainKind ? cbxTarget : cbxSource; }
 
 void TMainForm::ShowTile(int n) {
     lblTileNo->setText(QString::fromUtf8("編號: %1").arg(n));
     const std::uint8_t attr = FTiles->GetAttr(n);
     for (QCheckBox* box : {Bit0Box(), Bit1Box()}) box->setTristate(false);
-    Bit0Box()->setChecked(attr & 1);
-    Bit1Box()->setChecked(attr & 2);
+    const TKindInfo& kind = FTiles->Kind();
+    Bit0Box()->setChecked(attr & kind.Flags[0].Bit);
+    Bit1Box()->setChecked(attr & kind.Flags[1].Bit);
 }
 
 void TMainForm::ClearPanel() {

@@ -34,9 +34,6 @@ inline constexpr const char* ApplicationTitle = "Korrabin圖庫編輯工具";
 inline constexpr int mrOk = 1;
 inline constexpr int mrCancel = 2;
 
-// Index 0 for a terrain set, 1 for an item set.
-inline constexpr const char* TileKindNames[2] = {"Terrain", "Items"};
-
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -142,7 +139,6 @@ private:
     // Shows a dialog through ExecuteModal; afterwards the window is the active one again and the control
     // that had the focus has it back, whatever the window system did meanwhile.
     int ShowModal(QDialog& dialog);
-    bool IsTerrain() const;
     // What a drop carries: one local file named ".TIA" or ".BMP" in any case of letters.
     enum class TDropKind { None, Archive, Picture };
     static TDropKind DropKind(const QMimeData* data, QString* path = nullptr);

@@ -14,7 +14,10 @@ add_library(mosvane_ui STATIC
 )
 target_include_directories(mosvane_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_BINARY_DIR})
 target_link_libraries(mosvane_ui PUBLIC tiles drawgrid ui Qt6::Widgets)
-qt_add_resources(mosvane_ui "mosvane_pictures" PREFIX "/" FILES korrabin.bmp)
+# The program's picture, kept with the desktop icons made from it.
+set(program_picture ${PROJECT_SOURCE_DIR}/packaging/korrabin.bmp)
+set_source_files_properties(${program_picture} PROPERTIES QT_RESOURCE_ALIAS korrabin.bmp)
+qt_add_resources(mosvane_ui "mosvane_pictures" PREFIX "/" FILES ${program_picture})
 
 add_executable(mosvane mosvane.cpp)
 target_link_libraries(mosvane PRIVATE mosvane_ui)

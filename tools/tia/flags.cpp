@@ -7,26 +7,24 @@
 #include "errors.h"
 #include "streams.h"
 
-const TKindInfo TerrainKind = {"terrain", {"pass", "target"}};
-const TKindInfo ItemsKind = {"items", {"push", "box"}};
-
 namespace {
 
 const TKindInfo* KindOfFlag(const std::string& name) {
-    for (const TKindInfo* kind : {&TerrainKind, &ItemsKind})
-        if (name == kind->Flags[0] || name == kind->Flags[1]) return kind;
+    for (const TKindInfo& kind : TileKinds)
+        if (name == kind.Flags[0].Name || name == kind.Flags[1].Name) return &kind;
     return nullptr;
 }
 
 // Which bit of kind the name is; -1 when it is none of its two.
 int FlagBit(const TKindInfo& kind, const std::string& name) {
     for (int bit = 0; bit < 2; ++bit)
-        if (name == kind.Flags[bit]) return bit;
+        if (name == kind.Flags[bit].Name) return bit;
     return -1;
 }
 
 std::string OtherKindMessage(const std::string& name, const TKindInfo& kind) {
-    return "flag \"" + name + "\" is not one of " + kind.Name + " (" + kind.Flags[0] + ", " + kind.Flags[1] + ")";
+    return "flag \"" + name + "\" is not one of " + kind.Name + " (" + kind.Flags[0].Name + ", " + kind.Flags[1].Name +
+           ")";
 }
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -89,11 +87,11 @@ std::map<std::int32_t, std::uint8_t> ReadCsv(const std::string& text, const TKin
                 if (FlagBit(kind, cells[i]) < 0 && KindOfFlag(cells[i]))
                     throw Exception(where + OtherKindMessage(cells[i], kind));
             const bool header = cells.size() >= 3 && cells.size() <= 4 && cells[0] == "tile" &&
-                                cells[1] == kind.Flags[0] && cells[2] == kind.Flags[1] &&
+                                cells[1] == kind.Flags[0].Name && cells[2] == kind.Flags[1].Name &&
                                 (cells.size() == 3 || cells[3] == "byte");
             if (!header)
-                throw Exception(where + "the header must be \"tile," + kind.Flags[0] + "," + kind.Flags[1] +
-                                "\" or \"tile," + kind.Flags[0] + "," + kind.Flags[1] + ",byte\"");
+                throw Exception(where + "the header must be \"tile," + kind.Flags[0].Name + "," + kind.Flags[1].Name +
+                                "\" or \"tile," + kind.Flags[0].Name + "," + kind.Flags[1].Name + ",byte\"");
             columns = cells.size();
             continue;
         }
@@ -106,7 +104,7 @@ std::map<std::int32_t, std::uint8_t> ReadCsv(const std::string& text, const TKin
         for (int bit = 0; bit < 2; ++bit) {
             const std::string& cell = cells[std::size_t(bit) + 1];
             if (cell != "0" && cell != "1")
-                throw Exception(where + kind.Flags[bit] + " must be 0 or 1, not \"" + cell + "\"");
+                throw Exception(where + kind.Flags[bit].Name + " must be 0 or 1, not \"" + cell + "\"");
             row.Flag[bit] = cell == "1";
         }
         if (columns == 4 && !cells[3].empty()) {
@@ -168,21 +166,6 @@ std::map<std::int32_t, std::uint8_t> ReadJson(const std::string& text, const TKi
 
 }  // namespace
 
-const TKindInfo* KindByName(const std::string& name) {
-    if (name == TerrainKind.Name) return &TerrainKind;
-    if (name == ItemsKind.Name) return &ItemsKind;
-    return nullptr;
-}
-
-const TKindInfo& KindOf(const TAttrTiles& tiles) {
-    return dynamic_cast<const TItemTiles*>(&tiles) ? ItemsKind : TerrainKind;
-}
-
-std::unique_ptr<TAttrTiles> NewTiles(const TKindInfo& kind) {
-    if (&kind == &ItemsKind) return std::make_unique<TItemTiles>();
-    return std::make_unique<TTerrTiles>();
-}
-
 TFlagChange ParseFlagChange(const std::string& text) {
     const auto colon = text.find(':');
     const std::string example = " (e.g. \"3,7-12:pass,target\")";
@@ -227,7 +210,7 @@ std::string FlagFileFormat(const std::string& path) {
 
 std::string FlagsCsv(const TAttrTiles& tiles) {
     const TKindInfo& kind = KindOf(tiles);
-    std::string text = std::string("tile,") + kind.Flags[0] + "," + kind.Flags[1] + ",byte\n";
+    std::string text = std::string("tile,") + kind.Flags[0].Name + "," + kind.Flags[1].Name + ",byte\n";
     for (std::int32_t i = 0; i < tiles.Count(); ++i) {
         const std::uint8_t byte = tiles.GetAttr(i);
         text += std::to_string(i) + "," + std::to_string(byte & 1) + "," + std::to_string(byte >> 1 & 1) + "," +
@@ -241,8 +224,10 @@ nlohmann::ordered_json FlagsJson(const TAttrTiles& tiles) {
     nlohmann::ordered_json rows = nlohmann::ordered_json::array();
     for (std::int32_t i = 0; i < tiles.Count(); ++i) {
         const std::uint8_t byte = tiles.GetAttr(i);
-        rows.push_back(
-            {{"tile", i}, {kind.Flags[0], bool(byte & 1)}, {kind.Flags[1], bool(byte >> 1 & 1)}, {"byte", byte}});
+        rows.push_back({{"tile", i},
+                        {kind.Flags[0].Name, bool(byte & 1)},
+                        {kind.Flags[1].Name, bool(byte >> 1 & 1)},
+                        {"byte", byte}});
     }
     return rows;
 }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "kinds.h"
 #include "tiles.h"
 
 // A wrong command line found after parsing: exit status 2.
@@ -17,18 +18,6 @@ class TUsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-struct TKindInfo {
-    const char* Name;      // "terrain" or "items"
-    const char* Flags[2];  // bit 0, bit 1
-};
-extern const TKindInfo TerrainKind;
-extern const TKindInfo ItemsKind;
-
-// nullptr for a name that is neither kind.
-const TKindInfo* KindByName(const std::string& name);
-const TKindInfo& KindOf(const TAttrTiles& tiles);
-std::unique_ptr<TAttrTiles> NewTiles(const TKindInfo& kind);
 
 // Tiles and flag names, as given: "3,7-12:pass,target". The names are checked against a kind later,
 // once the archive is loaded.

@@ -80,7 +80,7 @@ nlohmann::ordered_json InfoOf(const std::string& file, const TAttrTiles& tiles) 
             {"header", HeaderName(sheet.FileHeaderSize)},
             {"header_size", sheet.FileHeaderSize},
             {"file_size", OnFile(file, [&] { return std::filesystem::file_size(file); })},
-            {"flags", {{kind.Flags[0], flagged[0]}, {kind.Flags[1], flagged[1]}}}};
+            {"flags", {{kind.Flags[0].Name, flagged[0]}, {kind.Flags[1].Name, flagged[1]}}}};
 }
 
 void PrintInfo(std::ostream& out, const nlohmann::ordered_json& info) {

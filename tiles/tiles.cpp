@@ -101,14 +101,14 @@ std::uint64_t TAttrTiles::SheetOffset() const {
 }
 
 std::unique_ptr<TAttrTiles> OpenTiles(const std::string& path) {
-    try {
-        auto terrain = std::make_unique<TTerrTiles>();
-        terrain->LoadFromFile(path);
-        return terrain;
-    } catch (...) {
-        // Not a terrain archive: it may be an item archive.
+    // Each kind in the table's order; a failure is dropped while another kind is left to try.
+    for (int i = 0;; ++i) {
+        auto tiles = NewTiles(TileKinds[i]);
+        try {
+            tiles->LoadFromFile(path);
+            return tiles;
+        } catch (...) {
+            if (i + 1 == KindCount) throw;
+        }
     }
-    auto items = std::make_unique<TItemTiles>();
-    items->LoadFromFile(path);
-    return items;
 }

@@ -8,6 +8,7 @@
 
 #include "bitmap.h"
 #include "errors.h"
+#include "kinds.h"
 
 class TStream;
 
@@ -58,6 +59,9 @@ protected:
 // What the two kinds share: the attribute bytes. Index must lie in 0 .. Count() - 1 (callers check).
 class TAttrTiles : public TTiles {
 public:
+    // The kind's entry in the table of kinds; its class name is the archive's kind field.
+    virtual const TKindInfo& Kind() const = 0;
+    std::string ClassName() const override { return Kind().ClassName; }
     void SetCount(std::int32_t count) override;
     void ReadAttrs(TStream& stream) override;
     void WriteAttrs(TStream& stream) override;
@@ -75,12 +79,12 @@ protected:
 
 class TTerrTiles : public TAttrTiles {
 public:
-    std::string ClassName() const override { return "TTerrTiles"; }
+    const TKindInfo& Kind() const override { return TerrainKind; }
 };
 
 class TItemTiles : public TAttrTiles {
 public:
-    std::string ClassName() const override { return "TItemTiles"; }
+    const TKindInfo& Kind() const override { return ItemsKind; }
 };
 
 // The editor's Open: a terrain set reads the archive first, and when that fails an item set does; the

@@ -1,0 +1,35 @@
+#pragma once
+// The one table of the two kinds of tile set: the class name an archive stores, the name the editor
+// shows, the names the command line uses, and each flag's bit and check-box caption.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class TAttrTiles;
+
+struct TFlagInfo {
+    std::uint8_t Bit;     // its value in the attribute byte: 1 or 2
+    const char* Name;     // on the command line and in flag files: "pass"
+    const char* Caption;  // the editor's check box, UTF-8: "可以通過"
+};
+
+struct TKindInfo {
+    const char* ClassName;  // the archive's kind field: "TTerrTiles"
+    const char* ShownName;  // the editor's kind label: "Terrain"
+    const char* Choice;     // its item in the editor's kind dialog, UTF-8: "Terrain (地形)"
+    const char* Name;       // on the command line: "terrain"
+    TFlagInfo Flags[2];     // bit 0, then bit 1
+};
+
+inline constexpr int KindCount = 2;
+// Index 0 terrain, 1 items: the editor's kind dialog and its panel pages follow this order.
+extern const TKindInfo TileKinds[KindCount];
+extern const TKindInfo& TerrainKind;
+extern const TKindInfo& ItemsKind;
+
+// nullptr for a name that is neither kind's command-line name.
+const TKindInfo* KindByName(const std::string& name);
+// The kind's index in TileKinds.
+int KindIndex(const TKindInfo& kind);
+const TKindInfo& KindOf(const TAttrTiles& tiles);
+std::unique_ptr<TAttrTiles> NewTiles(const TKindInfo& kind);
