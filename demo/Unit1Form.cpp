@@ -32,7 +32,7 @@ TImage* MakeImage(QWidget* parent, const char* name, QRect place) {
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     setObjectName("Form1");
-    setWindowTitle("Form1");
+    setWindowTitle(tr("Form1"));
     // The designed outer size and place, of the frame where a window manager adds one; the controls'
     // places are in the client area, so the frame moves none of them.
     PlaceFrame(*this, QPoint(321, 362), QSize(267, 228));
@@ -44,9 +44,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     TMemoryStream picture(std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     imgSrc->LoadPicture(picture);
     imgDst = MakeImage(this, "imgDst", {24, 72, 128, 32});
-    btnVCL = MakeButton(this, "btnVCL", QStringLiteral("VCL 方法"), {24, 160, 100, 26});
-    btnNineSteps = MakeButton(this, "btnNineSteps", QStringLiteral("九大步驟"), {144, 160, 100, 26});
-    btnNormal = MakeButton(this, "btnNormal", QStringLiteral("一般貼圖"), {24, 120, 100, 26});
+    btnVCL = MakeButton(this, "btnVCL", tr("VCL 方法"), {24, 160, 100, 26});
+    btnNineSteps = MakeButton(this, "btnNineSteps", tr("九大步驟"), {144, 160, 100, 26});
+    btnNormal = MakeButton(this, "btnNormal", tr("一般貼圖"), {24, 120, 100, 26});
     setTabOrder(btnVCL, btnNineSteps);
     setTabOrder(btnNineSteps, btnNormal);
 

@@ -3,9 +3,11 @@
 #include <QApplication>
 
 #include "Unit1Form.h"
+#include "language.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    UseUserLanguage();
     TForm1 form;
     Form1 = &form;
     form.show();

@@ -5,10 +5,12 @@
 #include <QPixmap>
 
 #include "about.h"
+#include "language.h"
 #include "main.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    UseUserLanguage();
     // The title goes in as the application name: the error box reads it from there, and unlike a
     // display name it is not appended once more to every window caption by the window system.
     QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));

@@ -20,10 +20,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${KORRABIN_WEB_URL}")
-# The libraries come from the binaries; the fonts are looked up by name at run time: the Ming face for
-# the Traditional Chinese texts and the Arial-metric face of the About box's web line.
+# The libraries come from the binaries; the rest is looked up by name at run time: the Ming face for the
+# Chinese texts, the Arial-metric face of the About box's web line and the English texts, and the
+# toolkit's own translations (qtbase_zh_TW.qm, qtbase_zh_CN.qm) for the language the windows show.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming, fonts-liberation2")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-arphic-uming, fonts-liberation2, qt6-translations-l10n")
 # No maintainer scripts: dpkg's triggers refresh the menu, icon and MIME caches.
 
 include(CPack)

@@ -3,19 +3,21 @@
 #include <stdexcept>
 #include <string>
 
+#include "translate.h"
+
 class Exception : public std::runtime_error {
 public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
     std::string Message() const { return what(); }
 };
 
-// Messages raised by the bitmap and stream layer.
-inline constexpr const char* SStreamRead = "Stream read error";
-inline constexpr const char* SStreamWrite = "Stream write error";
-inline constexpr const char* SOutOfMemory = "Out of memory";
-inline constexpr const char* SInvalidBitmap = "Bitmap image is not valid";
-inline constexpr const char* SFOpenError = "Cannot open file %s";
-inline constexpr const char* SFCreateError = "Cannot create file %s";
+// Messages raised by the bitmap and stream layer; the error box shows them translated.
+inline constexpr const char* SStreamRead = KORRABIN_TRANSLATE_NOOP("Errors", "Stream read error");
+inline constexpr const char* SStreamWrite = KORRABIN_TRANSLATE_NOOP("Errors", "Stream write error");
+inline constexpr const char* SOutOfMemory = KORRABIN_TRANSLATE_NOOP("Errors", "Out of memory");
+inline constexpr const char* SInvalidBitmap = KORRABIN_TRANSLATE_NOOP("Errors", "Bitmap image is not valid");
+inline constexpr const char* SFOpenError = KORRABIN_TRANSLATE_NOOP("Errors", "Cannot open file %s");
+inline constexpr const char* SFCreateError = KORRABIN_TRANSLATE_NOOP("Errors", "Cannot create file %s");
 
 // Replaces the first "%s" in fmt with arg.
 std::string FormatMessage(const std::string& fmt, const std::string& arg);

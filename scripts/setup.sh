@@ -7,6 +7,9 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-arphic-uming
   fonts-liberation2 libcli11-dev nlohmann-json3-dev)
+# Qt's translation tools (lupdate, lrelease and their CMake functions) and the toolkit's own translations,
+# which the programs load for the language they show.
+packages+=(qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 benchmarks=OFF
 if [ "${1:-}" = "--tests" ]; then
   # An independent BMP reader for the round-trip checks, and Google Benchmark.

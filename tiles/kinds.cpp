@@ -1,14 +1,21 @@
 #include "kinds.h"
 
 #include "tiles.h"
+#include "translate.h"
 
 const TKindInfo TileKinds[KindCount] = {
     {"TTerrTiles",
-     "Terrain",
-     "Terrain (地形)",
+     KORRABIN_TRANSLATE_NOOP("TileKinds", "Terrain"),
+     KORRABIN_TRANSLATE_NOOP("TileKinds", "Terrain (地形)"),
      "terrain",
-     {{1, "pass", "可以通過"}, {2, "target", "它是堆放箱子的目的點"}}},
-    {"TItemTiles", "Items", "Objects (物品)", "items", {{1, "push", "可以推動"}, {2, "box", "它是用來堆放的箱子"}}},
+     {{1, "pass", KORRABIN_TRANSLATE_NOOP("TileKinds", "可以通過")},
+      {2, "target", KORRABIN_TRANSLATE_NOOP("TileKinds", "它是堆放箱子的目的點")}}},
+    {"TItemTiles",
+     KORRABIN_TRANSLATE_NOOP("TileKinds", "Items"),
+     KORRABIN_TRANSLATE_NOOP("TileKinds", "Objects (物品)"),
+     "items",
+     {{1, "push", KORRABIN_TRANSLATE_NOOP("TileKinds", "可以推動")},
+      {2, "box", KORRABIN_TRANSLATE_NOOP("TileKinds", "它是用來堆放的箱子")}}},
 };
 const TKindInfo& TerrainKind = TileKinds[0];
 const TKindInfo& ItemsKind = TileKinds[1];

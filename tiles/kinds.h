@@ -1,6 +1,7 @@
 #pragma once
 // The one table of the two kinds of tile set: the class name an archive stores, the name the editor
-// shows, the names the command line uses, and each flag's bit and check-box caption.
+// shows, the names the command line uses, and each flag's bit and check-box caption. The texts the windows
+// show are their Traditional Chinese source texts; the windows translate them in the context "TileKinds".
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -17,10 +17,10 @@ inline constexpr int TilesPerRow = 10;
 inline constexpr int SheetWidth = TileSize * TilesPerRow;  // 320
 inline constexpr const char* ArchiveSignature = "Varnsel_Stock";
 
-inline constexpr const char* SNoTiles = "No tiles";
-inline constexpr const char* SRangeError = "Range check error";
-inline constexpr const char* SInvalidWidth = "Width of tile bitmap is invalid";
-inline constexpr const char* SInvalidHeight = "Height of tile bitmap is invalid";
+inline constexpr const char* SNoTiles = KORRABIN_TRANSLATE_NOOP("Errors", "No tiles");
+inline constexpr const char* SRangeError = KORRABIN_TRANSLATE_NOOP("Errors", "Range check error");
+inline constexpr const char* SInvalidWidth = KORRABIN_TRANSLATE_NOOP("Errors", "Width of tile bitmap is invalid");
+inline constexpr const char* SInvalidHeight = KORRABIN_TRANSLATE_NOOP("Errors", "Height of tile bitmap is invalid");
 
 class TTiles {
 public:

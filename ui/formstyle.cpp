@@ -10,26 +10,49 @@
 #include <QWindow>
 
 #include "colors.h"
+#include "language.h"
 #include "screen.h"
 
 namespace {
 const char* const PreferredFamilies[] = {"新細明體", "PMingLiU", "AR PL UMing TW", "AR PL UMing HK"};
+// The same Ming face with the Simplified forms, as a Simplified Chinese desktop draws a Song face.
+const char* const SimplifiedFamilies[] = {"AR PL UMing CN", "SimSun", "NSimSun"};
+// Any other language: a desktop sans face, the first of these installed (Liberation Sans has Arial's
+// metrics, what the forms were laid out around).
+const char* const SansFamilies[] = {"Liberation Sans", "Arial", "DejaVu Sans"};
 
-// Looked up once per run, by name in the list of installed families: every form asks, and a lookup by
-// name makes the font system resolve aliases anew each time (a few milliseconds of the editor's start-up).
+// The first of the names that is installed, else the first installed family of the writing system whose
+// name has one of the hints, else the first name. Looked up by name in the list of installed families:
+// every form asks, and a lookup by name makes the font system resolve aliases anew each time (a few
+// milliseconds of the editor's start-up).
+template <std::size_t N>
+QString FindFamily(const char* const (&names)[N], QFontDatabase::WritingSystem system, const QStringList& hints) {
+    const QStringList installed = QFontDatabase::families();
+    for (const char* name : names) {
+        const QString family = QString::fromUtf8(name);
+        if (installed.contains(family, Qt::CaseInsensitive)) return family;
+    }
+    for (const QString& family : QFontDatabase::families(system)) {
+        for (const QString& hint : hints)
+            if (family.contains(hint, Qt::CaseInsensitive)) return family;
+    }
+    return QString::fromUtf8(names[0]);
+}
+
 QString MingFamily() {
-    static const QString found = [] {
-        const QStringList installed = QFontDatabase::families();
-        for (const char* name : PreferredFamilies) {
-            const QString family = QString::fromUtf8(name);
-            if (installed.contains(family, Qt::CaseInsensitive)) return family;
-        }
-        for (const QString& family : QFontDatabase::families(QFontDatabase::TraditionalChinese)) {
-            if (family.contains(QLatin1String("Ming"), Qt::CaseInsensitive) || family.contains(QString::fromUtf8("明")))
-                return family;
-        }
-        return QString::fromUtf8(PreferredFamilies[0]);
-    }();
+    static const QString found = FindFamily(PreferredFamilies, QFontDatabase::TraditionalChinese,
+                                            {QStringLiteral("Ming"), QString::fromUtf8("明")});
+    return found;
+}
+
+QString SimplifiedFamily() {
+    static const QString found = FindFamily(SimplifiedFamilies, QFontDatabase::SimplifiedChinese,
+                                            {QStringLiteral("Ming"), QStringLiteral("Song"), QString::fromUtf8("宋")});
+    return found;
+}
+
+QString SansFamily() {
+    static const QString found = FindFamily(SansFamilies, QFontDatabase::Latin, {QStringLiteral("Sans")});
     return found;
 }
 
@@ -97,7 +120,10 @@ void ApplyFormLook(QWidget& form) {
 }
 
 QFont FormFont() {
-    QFont font(MingFamily());
+    const QString language = CurrentLanguage();
+    QFont font(language == QLatin1String(SourceLanguage) ? MingFamily()
+               : language == QLatin1String("zh_CN")      ? SimplifiedFamily()
+                                                         : SansFamily());
     font.setPixelSize(15);
     return font;
 }

@@ -6,8 +6,10 @@
 
 class QWidget;
 
-// "新細明體" at 15 pixels; where that face is missing, an installed Traditional Chinese Ming face,
-// so the Chinese captions keep their look instead of whatever face the toolkit would pick.
+// The forms' face at 15 pixels for the language in use. Traditional Chinese: "新細明體", where that face is
+// missing an installed Traditional Chinese Ming face, so the Chinese captions keep their look instead of
+// whatever face the toolkit would pick. Simplified Chinese: the Ming face's Simplified forms. Any other
+// language: a desktop sans face.
 QFont FormFont();
 
 // The form's font, and its background in the button-face colour, as every form of ours has them.

@@ -68,7 +68,8 @@ desktop)
         file=$prefix/share/applications/$id.desktop
         out=$(desktop-file-validate "$file" 2>&1) || fail "desktop-file-validate $id.desktop: $out"
         echo "$id.desktop: ${out:-valid}"
-        for key in 'Name' 'Name\[zh_TW\]' 'Comment' 'Comment\[zh_TW\]' 'Categories'; do
+        for key in 'Name' 'Name\[zh_TW\]' 'Name\[zh_CN\]' 'Comment' 'Comment\[zh_TW\]' 'Comment\[zh_CN\]' \
+                   'GenericName\[zh_CN\]' 'Categories'; do
             [ -n "$(entry "$file" "$key")" ] || fail "$id.desktop has no $key"
         done
         icon=$(entry "$file" Icon)
@@ -92,6 +93,11 @@ metainfo)
         grep -q '<content_rating type="oars-1.1"' "$file" || fail "$id: content rating"
         grep -q '<release version=' "$file" || fail "$id: release"
         grep -q '<screenshot type="default">' "$file" || fail "$id: screenshot"
+        for lang in zh-TW zh-CN; do
+            for tag in name summary; do
+                grep -q "<$tag xml:lang=\"$lang\">" "$file" || fail "$id: no $tag in $lang"
+            done
+        done
     done
     grep -q "<binary>mosvane</binary>" "$prefix/share/metainfo/$mosvane.metainfo.xml" || fail "editor's binary"
     grep -q "<mediatype>$KORRABIN_MIME_TYPE</mediatype>" "$prefix/share/metainfo/$mosvane.metainfo.xml" ||
@@ -161,7 +167,7 @@ deb)
     [ "$(dpkg-deb -f "$deb" Package)" = "$KORRABIN_PACKAGE" ] || fail "package name"
     depends=$(dpkg-deb -f "$deb" Depends)
     echo "Depends: $depends"
-    for dependency in fonts-arphic-uming fonts-liberation2 libqt6widgets6 libc6; do
+    for dependency in fonts-arphic-uming fonts-liberation2 qt6-translations-l10n libqt6widgets6 libc6; do
         grep -qE "(^|, )$dependency( |,|$)" <<<"$depends" || fail "does not depend on $dependency"
     done
     scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm' || true)
