@@ -5,7 +5,7 @@
 #include <QPixmap>
 
 #include "about.h"
-#include "main.h"
+#include "mainform.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
