@@ -11,9 +11,9 @@
 
 #include "aboutinfo.h"
 #include "bitmap.h"
+#include "forms.h"
 #include "formstyle.h"
 #include "guard.h"
-#include "main.h"
 #include "screen.h"
 #include "streams.h"
 
@@ -30,14 +30,6 @@ protected:
         qDrawShadePanel(&painter, rect().adjusted(1, 1, -1, -1), palette(), false, 1);
     }
 };
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(place);
-    return label;
-}
 
 TClickLabel* MakeLink(QWidget* parent, const char* name, const QString& text, const QRect& place, int tag, QFont font) {
     auto* link = new TClickLabel(text, parent);

@@ -5,9 +5,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "forms.h"
 #include "formstyle.h"
 #include "kinds.h"
-#include "main.h"
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), FButtons(new QButtonGroup(this)) {

@@ -6,7 +6,7 @@
 
 #include "about.h"
 #include "language.h"
-#include "main.h"
+#include "mainform.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

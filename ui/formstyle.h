@@ -2,8 +2,11 @@
 // What the windows and dialogs of both programs share in look and placement.
 #include <QFont>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
+#include <QString>
 
+class QLabel;
 class QWidget;
 
 // The forms' face at 15 pixels for the language in use. Traditional Chinese: "新細明體", where that face is
@@ -21,3 +24,6 @@ void PlaceFrame(QWidget& window, const QPoint& topLeft, const QSize& outerSize =
 
 // Puts a top-level window in the middle of its screen.
 void CenterOnScreen(QWidget& window);
+
+// A label of the given object name at a fixed place, its text at the top left, as the forms lay labels out.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "main.h"
+#include "mainform.h"
 
 // Colour of tile i in the sheets below, so a test can tell tiles apart.
 TColor TileColor(int index);

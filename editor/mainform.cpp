@@ -1,15 +1,11 @@
-#include "main.h"
+#include "mainform.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
@@ -30,7 +26,6 @@
 #include "guard.h"
 #include "history.h"
 #include "kinddlg.h"
-#include "picturedlg.h"
 #include "screen.h"
 #include "paths.h"
 
@@ -39,49 +34,10 @@ constexpr int ClientWidth = 481;
 constexpr int ClientHeight = 359;
 constexpr int MinGridRows = 10;
 
-const char* const ArchiveFilter = "Tile Archives (*.TIA)|*.TIA";
-const char* const PictureFilter = "Bitmaps (*.bmp)|*.bmp";
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const char* text, const QRect& place) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(place);
-    return label;
-}
-
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, const QRect& place) {
-    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
-    box->setObjectName(QLatin1String(name));
-    box->setGeometry(place);
-    return box;
-}
-
 QAction* MakeItem(QMenu* menu, const char* name, const char* caption) {
     QAction* item = menu->addAction(QString::fromUtf8(caption));
     item->setObjectName(QLatin1String(name));
     return item;
-}
-
-// "Tile Archives (*.TIA)|*.TIA" as the name filters of a file dialog: one per description and pattern
-// pair, the patterns in the parentheses where the dialog looks for them.
-QStringList NameFilters(const QString& filter) {
-    QStringList result;
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        const QString patterns = parts[i + 1].split(QLatin1Char(';')).join(QLatin1Char(' '));
-        const QString suffix = QStringLiteral(" (%1)").arg(patterns);
-        result << (parts[i].endsWith(suffix.mid(1)) ? parts[i] : parts[i] + suffix);
-    }
-    return result;
-}
-
-// Our own dialogs, not the desktop's, and names matching their filter in any case of letters, as
-// they do on the platform the archives come from.
-void PrepareFileDialog(QFileDialog& dialog, const char* name) {
-    dialog.setObjectName(QLatin1String(name));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
 }
 
 }  // namespace
@@ -111,11 +67,11 @@ void TMainForm::CreateControls() {
     client->setFixedSize(ClientWidth, ClientHeight);
     setCentralWidget(client);
 
-    Label1 = MakeLabel(client, "Label1", "圖片數目:", {9, 17, 86, 18});
-    lblTileNum = MakeLabel(client, "lblTileNum", "lblTileNum", {104, 19, 121, 15});
-    Label3 = MakeLabel(client, "Label3", "種類:", {9, 51, 86, 19});
-    lblTileKind = MakeLabel(client, "lblTileKind", "", {103, 51, 267, 19});
-    Label2 = MakeLabel(client, "Label2", "圖片預覽:", {9, 94, 104, 19});
+    Label1 = MakeLabel(client, "Label1", QString::fromUtf8("圖片數目:"), {9, 17, 86, 18});
+    lblTileNum = MakeLabel(client, "lblTileNum", QStringLiteral("lblTileNum"), {104, 19, 121, 15});
+    Label3 = MakeLabel(client, "Label3", QString::fromUtf8("種類:"), {9, 51, 86, 19});
+    lblTileKind = MakeLabel(client, "lblTileKind", QString(), {103, 51, 267, 19});
+    Label2 = MakeLabel(client, "Label2", QString::fromUtf8("圖片預覽:"), {9, 94, 104, 19});
 
     grdPreview = new TDrawGrid(client);
     grdPreview->setObjectName(QStringLiteral("grdPreview"));
@@ -134,36 +90,18 @@ void TMainForm::CreateControls() {
     // would from a menu command; the grid counts the request as refused.
     grdPreview->OnHandlerError = [](std::exception_ptr error) { Guard([&] { std::rethrow_exception(error); }); };
 
-    Label4 = MakeLabel(client, "Label4", "圖片屬性:", {9, 231, 104, 19});
+    Label4 = MakeLabel(client, "Label4", QString::fromUtf8("圖片屬性:"), {9, 231, 104, 19});
 
-    GroupBox1 = new QGroupBox(QString::fromUtf8("資訊及屬性"), client);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(103, 231, 362, 113);
-    lblTileNo = MakeLabel(GroupBox1, "lblTileNo", "編號:", {9, 26, 258, 18});
-
-    nbkTileAttr = new QStackedWidget(GroupBox1);
-    nbkTileAttr->setObjectName(QStringLiteral("nbkTileAttr"));
-    nbkTileAttr->setGeometry(9, 51, 344, 53);
-
-    auto* terrainPage = new QWidget;
-    terrainPage->setObjectName(QStringLiteral("Terrain"));
-    cbxCanPass = MakeCheckBox(terrainPage, "cbxCanPass", TerrainKind.Flags[0].Caption, {9, 4, 215, 19});
-    cbxTarget = MakeCheckBox(terrainPage, "cbxTarget", TerrainKind.Flags[1].Caption, {9, 26, 215, 18});
-    nbkTileAttr->addWidget(terrainPage);
-
-    auto* itemPage = new QWidget;
-    itemPage->setObjectName(QStringLiteral("Item"));
-    cbxCanMove = MakeCheckBox(itemPage, "cbxCanMove", ItemsKind.Flags[0].Caption, {9, 4, 215, 19});
-    cbxSource = MakeCheckBox(itemPage, "cbxSource", ItemsKind.Flags[1].Caption, {9, 26, 215, 18});
-    nbkTileAttr->addWidget(itemPage);
-    // On the item page the box-to-stack flag comes first when tabbing.
-    setTabOrder(cbxSource, cbxCanMove);
-
-    for (QCheckBox* box : {cbxCanPass, cbxTarget, cbxCanMove, cbxSource}) {
-        connect(box, &QCheckBox::clicked, this, [this, box] { Guard([&] { cbxAttrClick(box); }); });
-        // A tick not yet written back is a change to undo and to ask about.
-        connect(box, &QCheckBox::stateChanged, this, [this] { UpdateEditMenu(); });
-    }
+    // The attribute panel makes its controls; the window holds them as its own.
+    FPanel = std::make_unique<TFlagPanel>(client, *grdPreview, FTiles, *FHistory);
+    FPanel->OnChange = [this] { UpdateEditMenu(); };
+    GroupBox1 = FPanel->GroupBox1;
+    lblTileNo = FPanel->lblTileNo;
+    nbkTileAttr = FPanel->nbkTileAttr;
+    cbxCanPass = FPanel->cbxCanPass;
+    cbxTarget = FPanel->cbxTarget;
+    cbxCanMove = FPanel->cbxCanMove;
+    cbxSource = FPanel->cbxSource;
 }
 
 void TMainForm::CreateMenu() {
@@ -201,35 +139,7 @@ void TMainForm::CreateMenu() {
 }
 
 std::unique_ptr<QFileDialog> TMainForm::NewFileDialog(TFileDialogKind kind) {
-    std::unique_ptr<QFileDialog> dialog;
-    switch (kind) {
-        case fdOpen:
-            dialog = std::make_unique<QFileDialog>(this);
-            PrepareFileDialog(*dialog, "dlgOpen");
-            dialog->setAcceptMode(QFileDialog::AcceptOpen);
-            dialog->setFileMode(QFileDialog::ExistingFile);
-            dialog->setNameFilters(NameFilters(QString::fromUtf8(ArchiveFilter)));
-            break;
-        case fdSave:
-            // The open dialog's filter, as the save dialog takes it on each use.
-            dialog = std::make_unique<QFileDialog>(this);
-            PrepareFileDialog(*dialog, "dlgSave");
-            dialog->setAcceptMode(QFileDialog::AcceptSave);
-            dialog->setFileMode(QFileDialog::AnyFile);
-            dialog->setDefaultSuffix(QStringLiteral("TIA"));
-            dialog->setNameFilters(NameFilters(QString::fromUtf8(ArchiveFilter)));
-            break;
-        case fdOpenPicture:
-            // Default settings: a typed name that does not exist goes on to the import, which says so.
-            dialog = std::make_unique<TOpenPictureDialog>(this);
-            PrepareFileDialog(*dialog, "dlgOpenPicture");
-            dialog->setNameFilters(NameFilters(QString::fromUtf8(PictureFilter)));
-            break;
-    }
-    const TDialogUse& last = FDialogUses[kind];
-    if (!last.Folder.isEmpty()) dialog->setDirectory(last.Folder);
-    if (!last.File.isEmpty()) dialog->selectFile(last.File);
-    return dialog;
+    return FFileDialogs.NewFileDialog(kind, this);
 }
 
 int TMainForm::ExecuteModal(QDialog& dialog) { return dialog.exec(); }
@@ -247,18 +157,7 @@ int TMainForm::ShowModal(QDialog& dialog) {
 bool TMainForm::ExecuteFileDialog(TFileDialogKind kind, QString& path) {
     const std::unique_ptr<QFileDialog> dialog = NewFileDialog(kind);
     const bool accepted = ShowModal(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
-    TDialogUse& last = FDialogUses[kind];
-    if (!accepted) {
-        last.Folder = dialog->directory().absolutePath();
-        return false;
-    }
-    path = dialog->selectedFiles().first();
-    // The chosen file's folder, not the one the dialog showed: a whole path typed into the name field
-    // leaves the dialog in the folder it started in.
-    const QFileInfo chosen(path);
-    last.Folder = chosen.absolutePath();
-    last.File = chosen.fileName();
-    return true;
+    return FFileDialogs.Remember(kind, *dialog, accepted, path);
 }
 
 void TMainForm::FormCreate(QObject*) {
@@ -290,7 +189,7 @@ void TMainForm::mnuNewClick(QObject*) {
     else
         NewTiles<TTerrTiles>();
     UpdateView();
-    LoadPanelFromNewSet();
+    FPanel->LoadPanelFromNewSet();
 }
 
 void TMainForm::mnuOpenClick(QObject*) {
@@ -309,11 +208,11 @@ void TMainForm::OpenFile(const QString& path) {
         FFileName = path;
     } catch (...) {
         UpdateView();
-        LoadPanelFromNewSet();
+        FPanel->LoadPanelFromNewSet();
         throw;
     }
     UpdateView();
-    LoadPanelFromNewSet();
+    FPanel->LoadPanelFromNewSet();
 }
 
 // A relative path is taken from the working directory and kept absolute, as the dialog would give it, so
@@ -330,7 +229,7 @@ void TMainForm::mnuSaveClick(QObject* Sender) {
         if (!ExecuteFileDialog(fdSave, path)) return;
     }
     // Ticks made since the last selection belong in the file too.
-    CommitPanel();
+    FPanel->CommitPanel();
     FTiles->SaveToFile(FilePath(path));
     FFileName = path;
     MarkSaved();
@@ -346,7 +245,7 @@ void TMainForm::mnuImportClick(QObject*) {
 void TMainForm::ImportFile(const QString& path) {
     auto before = std::make_unique<TTilesState>(*FTiles);
     const bool changedBefore = FChangedOutsideHistory || !FHistory->isClean();
-    const bool hadTile = CurrentTile() < FTiles->Count();
+    const bool hadTile = CurrentTile(*grdPreview) < FTiles->Count();
     // The refresh may drop the grid back to one cell, so the panel's choice cannot ask the grid afterwards.
     const bool severalSelected = grdPreview->SelectedCount() > 1;
     try {
@@ -359,7 +258,7 @@ void TMainForm::ImportFile(const QString& path) {
     }
     FHistory->push(new TImportChange(*FTiles, std::move(before), QString::fromUtf8("匯入圖檔")));
     UpdateView();
-    PanelAfterImport(hadTile, severalSelected);
+    FPanel->PanelAfterImport(hadTile, severalSelected);
 }
 
 TMainForm::TDropKind TMainForm::DropKind(const QMimeData* data, QString* path) {
@@ -407,53 +306,9 @@ void TMainForm::mnuAboutClick(QObject*) {
     ShowModal(box);
 }
 
-int TMainForm::TileAt(int col, int row) const { return col + row * grdPreview->ColCount(); }
-
-int TMainForm::CurrentTile() const { return TileAt(grdPreview->Col(), grdPreview->Row()); }
-
-QCheckBox* TMainForm::Bit0Box() const { return &FTiles->Kind() == &TerrainKind ? cbxCanPass : cbxCanMove; }
-
-QCheckBox* TMainForm::Bit1Box() const { return &FTiles->Kind() == &TerrainKind ? cbxTarget : cbxSource; }
-
-void TMainForm::ShowTile(int n) {
-    lblTileNo->setText(QString::fromUtf8("編號: %1").arg(n));
-    const std::uint8_t attr = FTiles->GetAttr(n);
-    for (QCheckBox* box : {Bit0Box(), Bit1Box()}) box->setTristate(false);
-    const TKindInfo& kind = FTiles->Kind();
-    Bit0Box()->setChecked(attr & kind.Flags[0].Bit);
-    Bit1Box()->setChecked(attr & kind.Flags[1].Bit);
-}
-
-void TMainForm::ClearPanel() {
-    lblTileNo->setText(QString::fromUtf8("編號:"));
-    for (QCheckBox* box : {cbxCanPass, cbxTarget, cbxCanMove, cbxSource}) {
-        box->setTristate(false);
-        box->setChecked(false);
-    }
-}
-
-// Called after the refresh, whose row-count change may have moved the current cell. The write-back that
-// move ran could not reach the new set: a cell below the new last row lies past the new set's tiles. Once
-// the boxes are loaded here, the next write-back stores what the new set already holds.
-void TMainForm::LoadPanelFromNewSet() {
-    grdPreview->SelectCurrentOnly();
-    ShowSelection();
-}
-
-// Several selected tiles had nothing pending in the boxes: the current tile alone is shown from the set.
-// A current cell that has just got a tile (hadTile false) shows it, as after New and Open.
-void TMainForm::PanelAfterImport(bool hadTile, bool severalSelected) {
-    if (severalSelected || grdPreview->SelectedCount() > 1)
-        LoadPanelFromNewSet();
-    else if (CurrentTile() >= FTiles->Count())
-        ClearPanel();
-    else if (!hadTile)
-        ShowTile(CurrentTile());
-}
-
 // A plain copy of the tile's block out of the one sheet; only that block is converted.
 void TMainForm::grdPreviewDrawCell(QObject*, int ACol, int ARow, QPainter& Canvas, const QRect& Rect) {
-    const int n = TileAt(ACol, ARow);
+    const int n = TileAt(*grdPreview, ACol, ARow);
     if (n < FTiles->Count()) {
         Canvas.setCompositionMode(QPainter::CompositionMode_Source);
         Canvas.drawImage(Rect.topLeft(), BlockToQImage(FTiles->Bitmap().Image(), TTiles::TileX(n), TTiles::TileY(n),
@@ -466,15 +321,17 @@ void TMainForm::grdPreviewDrawCell(QObject*, int ACol, int ARow, QPainter& Canva
 // The boxes are a working copy of the current tile's flags: every request commits them, whether the
 // proposed cell is taken or not. A taken cell is shown alone until the grid says what it selected.
 void TMainForm::grdPreviewSelectCell(QObject*, int ACol, int ARow, bool& CanSelect) {
-    CommitPanel();
-    const int n = TileAt(ACol, ARow);
+    FPanel->CommitPanel();
+    const int n = TileAt(*grdPreview, ACol, ARow);
     if (n < FTiles->Count())
-        ShowTile(n);
+        FPanel->ShowTile(n);
     else
         CanSelect = false;
 }
 
-void TMainForm::grdPreviewSelectionChange(QObject*) { ShowSelection(); }
+void TMainForm::grdPreviewSelectionChange(QObject*) { FPanel->ShowSelection(); }
+
+void TMainForm::cbxAttrClick(QObject* Sender) { FPanel->cbxAttrClick(Sender); }
 
 // The Edit menu, between File and Help.
 void TMainForm::CreateEditMenu() {
@@ -499,9 +356,9 @@ void TMainForm::UpdateEditMenu() {
         return what.isEmpty() ? QString::fromUtf8(item) : QString::fromUtf8(item) + QLatin1Char(' ') + what;
     };
     // Ticks not yet written back are the newest change: undo takes them first, and they end the redo steps.
-    const bool pending = FTiles && PanelPending();
+    const bool pending = FTiles && FPanel->PanelPending();
     mnuUndo->setEnabled(pending || FHistory->canUndo());
-    mnuUndo->setText(caption("復原(&U)", pending ? PanelChangeText() : FHistory->undoText()));
+    mnuUndo->setText(caption("復原(&U)", pending ? FPanel->PanelChangeText() : FHistory->undoText()));
     mnuRedo->setEnabled(!pending && FHistory->canRedo());
     mnuRedo->setText(caption("重做(&R)", mnuRedo->isEnabled() ? FHistory->redoText() : QString()));
 }
@@ -519,18 +376,18 @@ void TMainForm::MarkSaved() {
 
 // Save stays disabled for a set without tiles: there is nothing it could keep, and nothing to ask about.
 bool TMainForm::Modified() const {
-    return FTiles->Count() != 0 && (FChangedOutsideHistory || !FHistory->isClean() || PanelPending());
+    return FTiles->Count() != 0 && (FChangedOutsideHistory || !FHistory->isClean() || FPanel->PanelPending());
 }
 
 void TMainForm::mnuUndoClick(QObject*) {
-    CommitPanel();
+    FPanel->CommitPanel();
     if (!FHistory->canUndo()) return;
     FHistory->undo();
     AfterHistoryStep();
 }
 
 void TMainForm::mnuRedoClick(QObject*) {
-    if (PanelPending() || !FHistory->canRedo()) return;
+    if (FPanel->PanelPending() || !FHistory->canRedo()) return;
     FHistory->redo();
     AfterHistoryStep();
 }
@@ -538,82 +395,9 @@ void TMainForm::mnuRedoClick(QObject*) {
 // The panel first mirrors the set again, so that a grid whose row count the refresh changes writes back
 // nothing stale; then it follows the current cell the grid may have moved.
 void TMainForm::AfterHistoryStep() {
-    ShowSelection();
+    FPanel->ShowSelection();
     UpdateView();
-    ShowSelection();
-}
-
-void TMainForm::ShowSelection() {
-    std::vector<int> tiles = grdPreview->Selection();
-    // Marks never stay on cells whose tiles an undone import took away.
-    if (tiles.size() > 1 && tiles.back() >= FTiles->Count()) {
-        grdPreview->SelectCurrentOnly();
-        tiles = grdPreview->Selection();
-    }
-    if (tiles.size() > 1) {
-        ShowTiles(tiles);
-    } else {
-        ClearPanel();
-        if (CurrentTile() < FTiles->Count()) ShowTile(CurrentTile());
-    }
-    UpdateEditMenu();
-}
-
-void TMainForm::ShowTiles(const std::vector<int>& tiles) {
-    const bool range = tiles.back() - tiles.front() + 1 == int(tiles.size());
-    lblTileNo->setText(range ? QString::fromUtf8("編號: %1 - %2").arg(tiles.front()).arg(tiles.back())
-                             : QString::fromUtf8("編號: 已選取 %1 張圖片").arg(tiles.size()));
-    for (const std::uint8_t bit : {std::uint8_t(1), std::uint8_t(2)}) {
-        const auto set = std::count_if(tiles.begin(), tiles.end(), [&](int n) { return FTiles->GetAttr(n) & bit; });
-        QCheckBox* box = bit == 1 ? Bit0Box() : Bit1Box();
-        const bool some = set != 0 && set != std::ptrdiff_t(tiles.size());
-        box->setTristate(some);
-        box->setCheckState(some ? Qt::PartiallyChecked : set != 0 ? Qt::Checked : Qt::Unchecked);
-    }
-}
-
-std::uint8_t TMainForm::PanelAttr() const {
-    std::uint8_t attr = 0;
-    if (Bit0Box()->isChecked()) attr |= 1;
-    if (Bit1Box()->isChecked()) attr |= 2;
-    return attr;
-}
-
-// The whole byte counts, as the write-back rebuilds it.
-bool TMainForm::PanelPending() const {
-    if (grdPreview->SelectedCount() > 1 || CurrentTile() >= FTiles->Count()) return false;
-    return PanelAttr() != FTiles->GetAttr(CurrentTile());
-}
-
-QString TMainForm::PanelChangeText() const { return QString::fromUtf8("編號 %1 的屬性").arg(CurrentTile()); }
-
-void TMainForm::CommitPanel() {
-    if (PanelPending()) ChangeAttrs({CurrentTile()}, {PanelAttr()}, PanelChangeText());
-}
-
-void TMainForm::ChangeAttrs(const std::vector<int>& tiles, const std::vector<std::uint8_t>& bytes,
-                            const QString& text) {
-    std::vector<std::uint8_t> before;
-    for (const int n : tiles) before.push_back(FTiles->GetAttr(n));
-    if (before == bytes) return;
-    FHistory->push(new TAttrChange(*FTiles, tiles, std::move(before), bytes, text));
-}
-
-void TMainForm::cbxAttrClick(QObject* Sender) {
-    const std::vector<int> tiles = grdPreview->Selection();
-    if (tiles.size() > 1) {
-        auto* box = static_cast<QCheckBox*>(Sender);
-        const std::uint8_t bit = box == Bit0Box() ? 1 : 2;
-        const bool set = box->checkState() == Qt::Checked;
-        std::vector<std::uint8_t> bytes;
-        for (const int n : tiles) bytes.push_back(set ? FTiles->GetAttr(n) | bit : FTiles->GetAttr(n) & ~bit);
-        const QString text = QString::fromUtf8(set ? "設定「%1」(%2 張圖片)" : "清除「%1」(%2 張圖片)")
-                                 .arg(box->text())
-                                 .arg(tiles.size());
-        ChangeAttrs(tiles, bytes, text);
-        ShowSelection();
-    }
-    UpdateEditMenu();
+    FPanel->ShowSelection();
 }
 
 // Save runs as the menu's Save does, asking for a name when there is none; only a save that happened
@@ -632,7 +416,7 @@ bool TMainForm::CanDiscardChanges() {
     box.setEscapeButton(QMessageBox::Cancel);
     switch (ShowModal(box)) {
         case QMessageBox::Save:
-            CommitPanel();
+            FPanel->CommitPanel();
             mnuSaveClick(mnuSave);
             return !Modified();
         case QMessageBox::Discard:

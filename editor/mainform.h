@@ -1,13 +1,15 @@
 #pragma once
 // The editor's main window: it owns the current tile set and the path of its archive, and carries out
-// the menu commands on them.
+// the menu commands and drops on them; the attribute panel (flagpanel.h) and the file dialogs
+// (filedialogs.h) do their parts of the work.
 #include <QMainWindow>
 #include <QString>
-#include <cstdint>
 #include <memory>
 #include <type_traits>
-#include <vector>
 
+#include "filedialogs.h"
+#include "flagpanel.h"
+#include "forms.h"
 #include "tiles.h"
 
 class QAction;
@@ -27,20 +29,13 @@ class QStackedWidget;
 class QUndoStack;
 class TDrawGrid;
 
-// The application title: first half of the window caption and the caption of the error box.
-inline constexpr const char* ApplicationTitle = "Korrabin圖庫編輯工具";
-
-// Modal results of the editor's dialogs.
-inline constexpr int mrOk = 1;
-inline constexpr int mrCancel = 2;
-
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The form's controls.
+    // The form's controls; GroupBox1 and the controls in it are the attribute panel's.
     QLabel* Label1 = nullptr;
     QLabel* lblTileNum = nullptr;
     QLabel* Label3 = nullptr;
@@ -69,10 +64,9 @@ public:
     QMenu* H1 = nullptr;
     QAction* mnuAbout = nullptr;
 
-    // The file dialogs ("dlgOpen", "dlgSave", "dlgOpenPicture") are made for each use and freed when
-    // they close: one kept for the window's lifetime kept its name-completion popup on screen after an
-    // Enter. Each offers the folder and the name of its own last use.
-    enum TFileDialogKind { fdOpen, fdSave, fdOpenPicture };
+    // A new file dialog of that kind (filedialogs.h), owned by the window.
+    using TFileDialogKind = ::TFileDialogKind;
+    using enum ::TFileDialogKind;
     std::unique_ptr<QFileDialog> NewFileDialog(TFileDialogKind kind);
 
     void FormCreate(QObject* Sender);
@@ -142,22 +136,6 @@ private:
     // What a drop carries: one local file named ".TIA" or ".BMP" in any case of letters.
     enum class TDropKind { None, Archive, Picture };
     static TDropKind DropKind(const QMimeData* data, QString* path = nullptr);
-    // The tile number of a grid cell, and of the current cell.
-    int TileAt(int col, int row) const;
-    int CurrentTile() const;
-    // The visible page's boxes: bit 0 and bit 1 of the set's kind.
-    QCheckBox* Bit0Box() const;
-    QCheckBox* Bit1Box() const;
-    // The attribute panel showing tile n.
-    void ShowTile(int n);
-    // The panel as at start-up: "編號:" and every box clear, on both pages.
-    void ClearPanel();
-    // After New or Open: the boxes mirror the new set's current cell, never the old set's tile.
-    void LoadPanelFromNewSet();
-    // After Import: the boxes stay the current tile's working copy while that cell still holds a tile;
-    // a cell that has just got a tile (hadTile false) shows it.
-    void PanelAfterImport(bool hadTile, bool severalSelected);
-
     // The Edit menu and the undo history.
     void CreateEditMenu();
     void UpdateEditMenu();
@@ -166,18 +144,6 @@ private:
     void MarkSaved();
     // After undo or redo: panel, labels and grid show the set as the step left it.
     void AfterHistoryStep();
-    // The panel as the set holds the selection: one tile's flags, or for several tiles each box checked,
-    // unchecked or partly checked.
-    void ShowSelection();
-    void ShowTiles(const std::vector<int>& tiles);
-    // The byte the visible boxes make, and whether it differs from the current tile's (one tile selected).
-    std::uint8_t PanelAttr() const;
-    bool PanelPending() const;
-    QString PanelChangeText() const;
-    // Writes the boxes into the current tile as one undo step, when one tile is selected and they differ.
-    void CommitPanel();
-    // Sets the bytes of the given tiles through one undo step; nothing when none changes.
-    void ChangeAttrs(const std::vector<int>& tiles, const std::vector<std::uint8_t>& bytes, const QString& text);
     // Before New, Open and close: true when the command may go on (nothing changed, saved, or let go).
     bool CanDiscardChanges();
 
@@ -186,9 +152,6 @@ private:
     QUndoStack* FHistory = nullptr;
     // A change the history cannot undo (a failed import) since the set was made, opened or saved.
     bool FChangedOutsideHistory = false;
-    // Per file dialog kind: the folder it was left in and the name last chosen in it.
-    struct TDialogUse {
-        QString Folder, File;
-    };
-    TDialogUse FDialogUses[3];
+    std::unique_ptr<TFlagPanel> FPanel;
+    TFileDialogs FFileDialogs;
 };

@@ -1,0 +1,82 @@
+#include "filedialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "picturedlg.h"
+
+namespace {
+const char* const ArchiveFilter = "Tile Archives (*.TIA)|*.TIA";
+const char* const PictureFilter = "Bitmaps (*.bmp)|*.bmp";
+
+// "Tile Archives (*.TIA)|*.TIA" as the name filters of a file dialog: one per description and pattern
+// pair, the patterns in the parentheses where the dialog looks for them.
+QStringList NameFilters(const QString& filter) {
+    QStringList result;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = parts[i + 1].split(QLatin1Char(';')).join(QLatin1Char(' '));
+        const QString suffix = QStringLiteral(" (%1)").arg(patterns);
+        result << (parts[i].endsWith(suffix.mid(1)) ? parts[i] : parts[i] + suffix);
+    }
+    return result;
+}
+
+// Our own dialogs, not the desktop's, and names matching their filter in any case of letters, as
+// they do on the platform the archives come from.
+void PrepareFileDialog(QFileDialog& dialog, const char* name) {
+    dialog.setObjectName(QLatin1String(name));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
+}
+
+}  // namespace
+
+std::unique_ptr<QFileDialog> TFileDialogs::NewFileDialog(TFileDialogKind kind, QWidget* parent) const {
+    std::unique_ptr<QFileDialog> dialog;
+    switch (kind) {
+        case fdOpen:
+            dialog = std::make_unique<QFileDialog>(parent);
+            PrepareFileDialog(*dialog, "dlgOpen");
+            dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            dialog->setNameFilters(NameFilters(QString::fromUtf8(ArchiveFilter)));
+            break;
+        case fdSave:
+            // The open dialog's filter, as the save dialog takes it on each use.
+            dialog = std::make_unique<QFileDialog>(parent);
+            PrepareFileDialog(*dialog, "dlgSave");
+            dialog->setAcceptMode(QFileDialog::AcceptSave);
+            dialog->setFileMode(QFileDialog::AnyFile);
+            dialog->setDefaultSuffix(QStringLiteral("TIA"));
+            dialog->setNameFilters(NameFilters(QString::fromUtf8(ArchiveFilter)));
+            break;
+        case fdOpenPicture:
+            // Default settings: a typed name that does not exist goes on to the import, which says so.
+            dialog = std::make_unique<TOpenPictureDialog>(parent);
+            PrepareFileDialog(*dialog, "dlgOpenPicture");
+            dialog->setNameFilters(NameFilters(QString::fromUtf8(PictureFilter)));
+            break;
+    }
+    const TDialogUse& last = FDialogUses[kind];
+    if (!last.Folder.isEmpty()) dialog->setDirectory(last.Folder);
+    if (!last.File.isEmpty()) dialog->selectFile(last.File);
+    return dialog;
+}
+
+bool TFileDialogs::Remember(TFileDialogKind kind, const QFileDialog& dialog, bool accepted, QString& path) {
+    TDialogUse& last = FDialogUses[kind];
+    if (!accepted) {
+        last.Folder = dialog.directory().absolutePath();
+        return false;
+    }
+    path = dialog.selectedFiles().first();
+    // The chosen file's folder, not the one the dialog showed: a whole path typed into the name field
+    // leaves the dialog in the folder it started in.
+    const QFileInfo chosen(path);
+    last.Folder = chosen.absolutePath();
+    last.File = chosen.fileName();
+    return true;
+}
