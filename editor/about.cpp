@@ -18,6 +18,9 @@
 #include "streams.h"
 
 namespace {
+// The build settings' default team name, translated on the contact line; another build's team shows as set.
+[[maybe_unused]] const char* const DefaultTeam = QT_TRANSLATE_NOOP("TAboutBox", "製作小組");
+
 // A panel with a lowered outer and a raised inner bevel.
 class TBevelPanel : public QWidget {
 public:
@@ -72,7 +75,7 @@ void TClickLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     ApplyFormLook(*this);
     setFixedSize(300, 229);
 
@@ -85,10 +88,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     ProgramIcon->setPixmap(QPixmap::fromImage(ProgramIconImage()));
 
     ProductName = MakeLabel(Panel1, "ProductName", QStringLiteral("Korrabin"), {88, 16, 177, 17});
-    Version = MakeLabel(Panel1, "Version", QStringLiteral("Version 1.0"), {88, 40, 145, 25});
+    Version = MakeLabel(Panel1, "Version", tr("Version 1.0"), {88, 40, 145, 25});
 
-    const QString contact =
-        QStringLiteral("%1 <%2>").arg(QString::fromUtf8(KorrabinContactTeam), QString::fromUtf8(KorrabinContactMail));
+    const QString contact = tr("%1 <%2>").arg(tr(KorrabinContactTeam), QString::fromUtf8(KorrabinContactMail));
     lblContact = MakeLink(Panel1, "lblContact", contact, {8, 80, 257, 17}, 0, font());
 
     // Drawn in a face with Arial's metrics, so the line and its underline fit the label made for Arial;
@@ -98,12 +100,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     webFont.setItalic(true);
     Label1 = MakeLink(Panel1, "Label1", QString::fromUtf8(KorrabinWebUrl), {8, 96, 257, 17}, 1, webFont);
 
-    Comments = MakeLabel(Panel1, "Comments",
-                         QString::fromUtf8("推箱子遊戲 Korrabin 的圖庫編輯器。歡迎自由使用及轉送，風險自負。"),
+    Comments = MakeLabel(Panel1, "Comments", tr("推箱子遊戲 Korrabin 的圖庫編輯器。歡迎自由使用及轉送，風險自負。"),
                          {8, 120, 265, 49});
     Comments->setWordWrap(true);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setGeometry(114, 196, 75, 25);
     OKButton->setDefault(true);

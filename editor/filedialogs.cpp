@@ -1,21 +1,23 @@
 #include "filedialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QStringList>
 
+#include "formstyle.h"
 #include "picturedlg.h"
 
 namespace {
-const char* const ArchiveFilter = "Tile Archives (*.TIA)|*.TIA";
-const char* const PictureFilter = "Bitmaps (*.bmp)|*.bmp";
+const char* const ArchiveFilter = QT_TRANSLATE_NOOP("TFileDialogs", "Tile Archives (*.TIA)|*.TIA");
+const char* const PictureFilter = QT_TRANSLATE_NOOP("TFileDialogs", "Bitmaps (*.bmp)|*.bmp");
 
-// "Tile Archives (*.TIA)|*.TIA" as the name filters of a file dialog: one per description and pattern
-// pair, the patterns in the parentheses where the dialog looks for them.
-QStringList NameFilters(const QString& filter) {
+// "Tile Archives (*.TIA)|*.TIA", in the language in use, as the name filters of a file dialog: one per description and
+// pattern pair, the patterns in the parentheses where the dialog looks for them.
+QStringList NameFilters(const char* filter) {
     QStringList result;
-    const QStringList parts = filter.split(QLatin1Char('|'));
+    const QStringList parts = QCoreApplication::translate("TFileDialogs", filter).split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString patterns = parts[i + 1].split(QLatin1Char(';')).join(QLatin1Char(' '));
         const QString suffix = QStringLiteral(" (%1)").arg(patterns);
@@ -24,10 +26,11 @@ QStringList NameFilters(const QString& filter) {
     return result;
 }
 
-// Our own dialogs, not the desktop's, and names matching their filter in any case of letters, as
-// they do on the platform the archives come from.
+// Our own dialogs, not the desktop's, in the forms' face for the language, and names matching their filter
+// in any case of letters, as they do on the platform the archives come from.
 void PrepareFileDialog(QFileDialog& dialog, const char* name) {
     dialog.setObjectName(QLatin1String(name));
+    dialog.setFont(FormFont());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
 }
@@ -42,7 +45,7 @@ std::unique_ptr<QFileDialog> TFileDialogs::NewFileDialog(TFileDialogKind kind, Q
             PrepareFileDialog(*dialog, "dlgOpen");
             dialog->setAcceptMode(QFileDialog::AcceptOpen);
             dialog->setFileMode(QFileDialog::ExistingFile);
-            dialog->setNameFilters(NameFilters(QString::fromUtf8(ArchiveFilter)));
+            dialog->setNameFilters(NameFilters(ArchiveFilter));
             break;
         case fdSave:
             // The open dialog's filter, as the save dialog takes it on each use.
@@ -51,13 +54,13 @@ std::unique_ptr<QFileDialog> TFileDialogs::NewFileDialog(TFileDialogKind kind, Q
             dialog->setAcceptMode(QFileDialog::AcceptSave);
             dialog->setFileMode(QFileDialog::AnyFile);
             dialog->setDefaultSuffix(QStringLiteral("TIA"));
-            dialog->setNameFilters(NameFilters(QString::fromUtf8(ArchiveFilter)));
+            dialog->setNameFilters(NameFilters(ArchiveFilter));
             break;
         case fdOpenPicture:
             // Default settings: a typed name that does not exist goes on to the import, which says so.
             dialog = std::make_unique<TOpenPictureDialog>(parent);
             PrepareFileDialog(*dialog, "dlgOpenPicture");
-            dialog->setNameFilters(NameFilters(QString::fromUtf8(PictureFilter)));
+            dialog->setNameFilters(NameFilters(PictureFilter));
             break;
     }
     const TDialogUse& last = FDialogUses[kind];

@@ -12,11 +12,13 @@
 #include "formstyle.h"
 #include "guard.h"
 #include "history.h"
+#include "language.h"
 #include "kinds.h"
 
 namespace {
-QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* text, const QRect& place) {
-    auto* box = new QCheckBox(QString::fromUtf8(text), parent);
+// A flag's box, its caption from the table of kinds.
+QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const char* caption, const QRect& place) {
+    auto* box = new QCheckBox(CoreText("TileKinds", caption), parent);
     box->setObjectName(QLatin1String(name));
     box->setGeometry(place);
     return box;
@@ -27,17 +29,16 @@ int TileAt(const TDrawGrid& grid, int col, int row) { return col + row * grid.Co
 
 int CurrentTile(const TDrawGrid& grid) { return TileAt(grid, grid.Col(), grid.Row()); }
 
-TFlagPanel::TFlagPanel(QWidget* parent, TDrawGrid& grid, const std::unique_ptr<TAttrTiles>& tiles,
-                       QUndoStack& history)
+TFlagPanel::TFlagPanel(QWidget* parent, TDrawGrid& grid, const std::unique_ptr<TAttrTiles>& tiles, QUndoStack& history)
     : FGrid(grid), FTiles(tiles), FHistory(history) {
     CreateControls(parent);
 }
 
 void TFlagPanel::CreateControls(QWidget* parent) {
-    GroupBox1 = new QGroupBox(QString::fromUtf8("資訊及屬性"), parent);
+    GroupBox1 = new QGroupBox(tr("資訊及屬性"), parent);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(103, 231, 362, 113);
-    lblTileNo = MakeLabel(GroupBox1, "lblTileNo", QString::fromUtf8("編號:"), {9, 26, 258, 18});
+    lblTileNo = MakeLabel(GroupBox1, "lblTileNo", tr("編號:"), {9, 26, 258, 18});
 
     nbkTileAttr = new QStackedWidget(GroupBox1);
     nbkTileAttr->setObjectName(QStringLiteral("nbkTileAttr"));
@@ -73,7 +74,7 @@ QCheckBox* TFlagPanel::Bit0Box() const { return &FTiles->Kind() == &TerrainKind 
 QCheckBox* TFlagPanel::Bit1Box() const { return &FTiles->Kind() == &TerrainKind ? cbxTarget : cbxSource; }
 
 void TFlagPanel::ShowTile(int n) {
-    lblTileNo->setText(QString::fromUtf8("編號: %1").arg(n));
+    lblTileNo->setText(tr("編號: %1").arg(n));
     const std::uint8_t attr = FTiles->GetAttr(n);
     for (QCheckBox* box : {Bit0Box(), Bit1Box()}) box->setTristate(false);
     const TKindInfo& kind = FTiles->Kind();
@@ -82,7 +83,7 @@ void TFlagPanel::ShowTile(int n) {
 }
 
 void TFlagPanel::ClearPanel() {
-    lblTileNo->setText(QString::fromUtf8("編號:"));
+    lblTileNo->setText(tr("編號:"));
     for (QCheckBox* box : {cbxCanPass, cbxTarget, cbxCanMove, cbxSource}) {
         box->setTristate(false);
         box->setChecked(false);
@@ -126,8 +127,8 @@ void TFlagPanel::ShowSelection() {
 
 void TFlagPanel::ShowTiles(const std::vector<int>& tiles) {
     const bool range = tiles.back() - tiles.front() + 1 == int(tiles.size());
-    lblTileNo->setText(range ? QString::fromUtf8("編號: %1 - %2").arg(tiles.front()).arg(tiles.back())
-                             : QString::fromUtf8("編號: 已選取 %1 張圖片").arg(tiles.size()));
+    lblTileNo->setText(range ? tr("編號: %1 - %2").arg(tiles.front()).arg(tiles.back())
+                             : tr("編號: 已選取 %n 張圖片", nullptr, int(tiles.size())));
     for (const std::uint8_t bit : {std::uint8_t(1), std::uint8_t(2)}) {
         const auto set = std::count_if(tiles.begin(), tiles.end(), [&](int n) { return FTiles->GetAttr(n) & bit; });
         QCheckBox* box = bit == 1 ? Bit0Box() : Bit1Box();
@@ -150,7 +151,7 @@ bool TFlagPanel::PanelPending() const {
     return PanelAttr() != FTiles->GetAttr(CurrentTile(FGrid));
 }
 
-QString TFlagPanel::PanelChangeText() const { return QString::fromUtf8("編號 %1 的屬性").arg(CurrentTile(FGrid)); }
+QString TFlagPanel::PanelChangeText() const { return tr("編號 %1 的屬性").arg(CurrentTile(FGrid)); }
 
 void TFlagPanel::CommitPanel() {
     if (PanelPending()) ChangeAttrs({CurrentTile(FGrid)}, {PanelAttr()}, PanelChangeText());
@@ -172,9 +173,10 @@ void TFlagPanel::cbxAttrClick(QObject* Sender) {
         const bool set = box->checkState() == Qt::Checked;
         std::vector<std::uint8_t> bytes;
         for (const int n : tiles) bytes.push_back(set ? FTiles->GetAttr(n) | bit : FTiles->GetAttr(n) & ~bit);
-        const QString text = QString::fromUtf8(set ? "設定「%1」(%2 張圖片)" : "清除「%1」(%2 張圖片)")
-                                 .arg(box->text())
-                                 .arg(tiles.size());
+        const int count = int(tiles.size());
+        const QString text =
+            (set ? tr("設定「%1」(%n 張圖片)", nullptr, count) : tr("清除「%1」(%n 張圖片)", nullptr, count))
+                .arg(box->text());
         ChangeAttrs(tiles, bytes, text);
         ShowSelection();
     }

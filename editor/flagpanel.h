@@ -2,6 +2,7 @@
 // The attribute panel under the preview grid ("GroupBox1"): the selected tile's number and its flags as
 // check boxes, a working copy of one tile written back on the next selection request, or for several
 // tiles boxes that set or clear a flag on all of them at once.
+#include <QCoreApplication>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -24,6 +25,8 @@ int TileAt(const TDrawGrid& grid, int col, int row);
 int CurrentTile(const TDrawGrid& grid);
 
 class TFlagPanel {
+    Q_DECLARE_TR_FUNCTIONS(TFlagPanel)
+
 public:
     // Makes the panel's controls in parent. The panel shows the set that tiles holds (the window replaces
     // it on New and Open) at the cells grid selects, and puts the changes it writes on history.

@@ -8,6 +8,7 @@
 #include "forms.h"
 #include "formstyle.h"
 #include "kinds.h"
+#include "language.h"
 
 TRadioGroup::TRadioGroup(const QString& caption, const QStringList& items, QWidget* parent)
     : QGroupBox(caption, parent), FButtons(new QButtonGroup(this)) {
@@ -29,23 +30,24 @@ void TRadioGroup::SetItemIndex(int index) {
 
 TTileKindDlg::TTileKindDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("TileKindDlg"));
-    setWindowTitle(QString::fromUtf8("請選擇檔案種類..."));
+    setWindowTitle(tr("請選擇檔案種類..."));
     ApplyFormLook(*this);
     setFixedSize(284, 153);
 
-    Button1 = new QPushButton(QString::fromUtf8("確定(&O)"), this);
+    Button1 = new QPushButton(tr("確定(&O)"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(64, 122, 100, 24);
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, [this] { done(mrOk); });
 
-    Button2 = new QPushButton(QString::fromUtf8("取消(&C)"), this);
+    Button2 = new QPushButton(tr("取消(&C)"), this);
     Button2->setObjectName(QStringLiteral("Button2"));
     Button2->setGeometry(173, 122, 100, 24);
     connect(Button2, &QPushButton::clicked, this, [this] { done(mrCancel); });
 
-    rgpTileKind = new TRadioGroup(QString::fromUtf8("種類"),
-                                  {QString::fromUtf8(TerrainKind.Choice), QString::fromUtf8(ItemsKind.Choice)}, this);
+    // The kinds by the names the window's kind label gives them in every language but the designed one.
+    rgpTileKind = new TRadioGroup(
+        tr("種類"), {CoreText("TileKinds", TerrainKind.Choice), CoreText("TileKinds", ItemsKind.Choice)}, this);
     rgpTileKind->setObjectName(QStringLiteral("rgpTileKind"));
     rgpTileKind->setGeometry(8, 8, 265, 105);
     rgpTileKind->SetItemIndex(0);

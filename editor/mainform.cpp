@@ -26,6 +26,7 @@
 #include "guard.h"
 #include "history.h"
 #include "kinddlg.h"
+#include "language.h"
 #include "screen.h"
 #include "paths.h"
 
@@ -34,11 +35,14 @@ constexpr int ClientWidth = 481;
 constexpr int ClientHeight = 359;
 constexpr int MinGridRows = 10;
 
-QAction* MakeItem(QMenu* menu, const char* name, const char* caption) {
-    QAction* item = menu->addAction(QString::fromUtf8(caption));
+QAction* MakeItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* item = menu->addAction(caption);
     item->setObjectName(QLatin1String(name));
     return item;
 }
+
+// The file name the caption and the question show.
+QString ShownName(const QString& fileName) { return fileName.isEmpty() ? TMainForm::tr("Untitled") : fileName; }
 
 }  // namespace
 
@@ -52,6 +56,8 @@ TMainForm::TMainForm(QWidget* parent)
     CreateControls();
     CreateMenu();
     CreateEditMenu();
+    // The menus are windows of their own, which the form's font does not reach by itself.
+    for (QMenu* menu : {F1, E1, H1}) menu->setFont(font());
     // The client area keeps its size; the window is as large as it and the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     PlaceFrame(*this, QPoint(197, 176));
@@ -67,11 +73,11 @@ void TMainForm::CreateControls() {
     client->setFixedSize(ClientWidth, ClientHeight);
     setCentralWidget(client);
 
-    Label1 = MakeLabel(client, "Label1", QString::fromUtf8("圖片數目:"), {9, 17, 86, 18});
+    Label1 = MakeLabel(client, "Label1", tr("圖片數目:"), {9, 17, 86, 18});
     lblTileNum = MakeLabel(client, "lblTileNum", QStringLiteral("lblTileNum"), {104, 19, 121, 15});
-    Label3 = MakeLabel(client, "Label3", QString::fromUtf8("種類:"), {9, 51, 86, 19});
+    Label3 = MakeLabel(client, "Label3", tr("種類:"), {9, 51, 86, 19});
     lblTileKind = MakeLabel(client, "lblTileKind", QString(), {103, 51, 267, 19});
-    Label2 = MakeLabel(client, "Label2", QString::fromUtf8("圖片預覽:"), {9, 94, 104, 19});
+    Label2 = MakeLabel(client, "Label2", tr("圖片預覽:"), {9, 94, 104, 19});
 
     grdPreview = new TDrawGrid(client);
     grdPreview->setObjectName(QStringLiteral("grdPreview"));
@@ -90,7 +96,7 @@ void TMainForm::CreateControls() {
     // would from a menu command; the grid counts the request as refused.
     grdPreview->OnHandlerError = [](std::exception_ptr error) { Guard([&] { std::rethrow_exception(error); }); };
 
-    Label4 = MakeLabel(client, "Label4", QString::fromUtf8("圖片屬性:"), {9, 231, 104, 19});
+    Label4 = MakeLabel(client, "Label4", tr("圖片屬性:"), {9, 231, 104, 19});
 
     // The attribute panel makes its controls; the window holds them as its own.
     FPanel = std::make_unique<TFlagPanel>(client, *grdPreview, FTiles, *FHistory);
@@ -108,23 +114,23 @@ void TMainForm::CreateMenu() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("mnuMain"));
 
-    F1 = bar->addMenu(QString::fromUtf8("檔案(&F)"));
+    F1 = bar->addMenu(tr("檔案(&F)"));
     F1->setObjectName(QStringLiteral("F1"));
-    mnuNew = MakeItem(F1, "mnuNew", "開新檔案(&N)");
-    mnuOpen = MakeItem(F1, "mnuOpen", "開啟舊檔(&O)...");
+    mnuNew = MakeItem(F1, "mnuNew", tr("開新檔案(&N)"));
+    mnuOpen = MakeItem(F1, "mnuOpen", tr("開啟舊檔(&O)..."));
     F1->addSeparator()->setObjectName(QStringLiteral("N3"));
-    mnuSave = MakeItem(F1, "mnuSave", "儲存(&S)");
+    mnuSave = MakeItem(F1, "mnuSave", tr("儲存(&S)"));
     mnuSave->setProperty("Tag", 0);
-    mnuSaveAs = MakeItem(F1, "mnuSaveAs", "另儲新檔(&A)...");
+    mnuSaveAs = MakeItem(F1, "mnuSaveAs", tr("另儲新檔(&A)..."));
     mnuSaveAs->setProperty("Tag", 1);
     F1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    mnuImport = MakeItem(F1, "mnuImport", "匯入圖檔(&I)...");
+    mnuImport = MakeItem(F1, "mnuImport", tr("匯入圖檔(&I)..."));
     F1->addSeparator()->setObjectName(QStringLiteral("N2"));
-    mnuExit = MakeItem(F1, "mnuExit", "結束(&X)");
+    mnuExit = MakeItem(F1, "mnuExit", tr("結束(&X)"));
 
-    H1 = bar->addMenu(QString::fromUtf8("說明(&H)"));
+    H1 = bar->addMenu(tr("說明(&H)"));
     H1->setObjectName(QStringLiteral("H1"));
-    mnuAbout = MakeItem(H1, "mnuAbout", "關於(&A)");
+    mnuAbout = MakeItem(H1, "mnuAbout", tr("關於(&A)"));
 
     const auto handle = [this](QAction* item, void (TMainForm::*handler)(QObject*)) {
         connect(item, &QAction::triggered, this, [this, item, handler] { Guard([&] { (this->*handler)(item); }); });
@@ -167,12 +173,11 @@ void TMainForm::FormCreate(QObject*) {
 }
 
 void TMainForm::UpdateView() {
-    const QString name = FFileName.isEmpty() ? QStringLiteral("Untitled") : FFileName;
-    setWindowTitle(QStringLiteral("%1 - %2").arg(QGuiApplication::applicationDisplayName(), name));
+    setWindowTitle(tr("%1 - %2").arg(QGuiApplication::applicationDisplayName(), ShownName(FFileName)));
     // The notebook's pages are in the order of the table of kinds.
     nbkTileAttr->setCurrentIndex(KindIndex(FTiles->Kind()));
     lblTileNum->setText(QString::number(FTiles->Count()));
-    lblTileKind->setText(QString::fromUtf8(FTiles->Kind().ShownName));
+    lblTileKind->setText(CoreText("TileKinds", FTiles->Kind().ShownName));
     const bool hasTiles = FTiles->Count() != 0;
     mnuSave->setEnabled(hasTiles);
     mnuSaveAs->setEnabled(hasTiles);
@@ -256,7 +261,7 @@ void TMainForm::ImportFile(const QString& path) {
         FChangedOutsideHistory = changedBefore || !before->SameAs(*FTiles);
         throw;
     }
-    FHistory->push(new TImportChange(*FTiles, std::move(before), QString::fromUtf8("匯入圖檔")));
+    FHistory->push(new TImportChange(*FTiles, std::move(before), tr("匯入圖檔")));
     UpdateView();
     FPanel->PanelAfterImport(hadTile, severalSelected);
 }
@@ -335,12 +340,12 @@ void TMainForm::cbxAttrClick(QObject* Sender) { FPanel->cbxAttrClick(Sender); }
 
 // The Edit menu, between File and Help.
 void TMainForm::CreateEditMenu() {
-    E1 = new QMenu(QString::fromUtf8("編輯(&E)"), this);
+    E1 = new QMenu(tr("編輯(&E)"), this);
     E1->setObjectName(QStringLiteral("E1"));
     menuBar()->insertMenu(H1->menuAction(), E1);
-    mnuUndo = MakeItem(E1, "mnuUndo", "復原(&U)");
+    mnuUndo = MakeItem(E1, "mnuUndo", tr("復原(&U)"));
     mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    mnuRedo = MakeItem(E1, "mnuRedo", "重做(&R)");
+    mnuRedo = MakeItem(E1, "mnuRedo", tr("重做(&R)"));
     mnuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     connect(mnuUndo, &QAction::triggered, this, [this] { Guard([&] { mnuUndoClick(mnuUndo); }); });
     connect(mnuRedo, &QAction::triggered, this, [this] { Guard([&] { mnuRedoClick(mnuRedo); }); });
@@ -352,15 +357,15 @@ void TMainForm::CreateEditMenu() {
 // "復原(&U) 匯入圖檔": the item says what it would undo or redo.
 void TMainForm::UpdateEditMenu() {
     if (!mnuUndo) return;
-    const auto caption = [](const char* item, const QString& what) {
-        return what.isEmpty() ? QString::fromUtf8(item) : QString::fromUtf8(item) + QLatin1Char(' ') + what;
+    const auto caption = [](const QString& item, const QString& what) {
+        return what.isEmpty() ? item : tr("%1 %2", "the Undo or Redo item, then the step it takes").arg(item, what);
     };
     // Ticks not yet written back are the newest change: undo takes them first, and they end the redo steps.
     const bool pending = FTiles && FPanel->PanelPending();
     mnuUndo->setEnabled(pending || FHistory->canUndo());
-    mnuUndo->setText(caption("復原(&U)", pending ? FPanel->PanelChangeText() : FHistory->undoText()));
+    mnuUndo->setText(caption(tr("復原(&U)"), pending ? FPanel->PanelChangeText() : FHistory->undoText()));
     mnuRedo->setEnabled(!pending && FHistory->canRedo());
-    mnuRedo->setText(caption("重做(&R)", mnuRedo->isEnabled() ? FHistory->redoText() : QString()));
+    mnuRedo->setText(caption(tr("重做(&R)"), mnuRedo->isEnabled() ? FHistory->redoText() : QString()));
 }
 
 void TMainForm::ForgetHistory() {
@@ -404,14 +409,14 @@ void TMainForm::AfterHistoryStep() {
 // lets the command go on. A failed one goes on to the error box like any failed Save.
 bool TMainForm::CanDiscardChanges() {
     if (!Modified()) return true;
-    const QString name = FFileName.isEmpty() ? QStringLiteral("Untitled") : FFileName;
     QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-                    QString::fromUtf8("要儲存對 %1 所做的變更嗎？").arg(name),
+                    tr("要儲存對 %1 所做的變更嗎？").arg(ShownName(FFileName)),
                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
     box.setObjectName(QStringLiteral("dlgSaveChanges"));
-    box.button(QMessageBox::Save)->setText(QString::fromUtf8("儲存(&S)"));
-    box.button(QMessageBox::Discard)->setText(QString::fromUtf8("不儲存(&N)"));
-    box.button(QMessageBox::Cancel)->setText(QString::fromUtf8("取消"));
+    box.setFont(font());
+    box.button(QMessageBox::Save)->setText(tr("儲存(&S)"));
+    box.button(QMessageBox::Discard)->setText(tr("不儲存(&N)"));
+    box.button(QMessageBox::Cancel)->setText(tr("取消"));
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (ShowModal(box)) {

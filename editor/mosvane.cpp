@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     UseUserLanguage();
     // The title goes in as the application name: the error box reads it from there, and unlike a
     // display name it is not appended once more to every window caption by the window system.
-    QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+    QApplication::setApplicationName(ApplicationTitleText());
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(ProgramIconImage())));
 
     // `mosvane [FILE]`, as the desktop entry starts it for a double-clicked archive.

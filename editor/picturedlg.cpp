@@ -66,7 +66,7 @@ TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : QFileDialog(parent) {
 void TOpenPictureDialog::ShowPreview(const QString& path) {
     const QImage picture = ReadPicture(path);
     if (picture.isNull()) {
-        lblPictureSize->setText(QStringLiteral("(None)"));
+        lblPictureSize->setText(tr("(None)"));
         imgPreview->clear();
         return;
     }

@@ -53,6 +53,95 @@
     </message>
 </context>
 <context>
+    <name>Mosvane</name>
+    <message>
+        <source>Korrabin圖庫編輯工具</source>
+        <translation>Korrabin Tile Editor</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>製作小組</source>
+        <translation>The team</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Version 1.0</source>
+        <translation>Version 1.0</translation>
+    </message>
+    <message>
+        <source>推箱子遊戲 Korrabin 的圖庫編輯器。歡迎自由使用及轉送，風險自負。</source>
+        <translation>Tile editor of the puzzle game Korrabin. Free to use and share, at your own risk.</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>%1 &lt;%2&gt;</source>
+        <translation>%1 &lt;%2&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>TFileDialogs</name>
+    <message>
+        <source>Tile Archives (*.TIA)|*.TIA</source>
+        <translation>Tile Archives (*.TIA)|*.TIA</translation>
+    </message>
+    <message>
+        <source>Bitmaps (*.bmp)|*.bmp</source>
+        <translation>Bitmaps (*.bmp)|*.bmp</translation>
+    </message>
+</context>
+<context>
+    <name>TFlagPanel</name>
+    <message>
+        <source>資訊及屬性</source>
+        <translation>Tile and flags</translation>
+    </message>
+    <message>
+        <source>編號:</source>
+        <translation>Tile:</translation>
+    </message>
+    <message>
+        <source>編號: %1</source>
+        <translation>Tile: %1</translation>
+    </message>
+    <message>
+        <source>編號: %1 - %2</source>
+        <translation>Tiles: %1 - %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>編號: 已選取 %n 張圖片</source>
+        <translation>
+            <numerusform>Tiles: %n selected</numerusform>
+            <numerusform>Tiles: %n selected</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>編號 %1 的屬性</source>
+        <translation>Flags of tile %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>設定「%1」(%n 張圖片)</source>
+        <translation>
+            <numerusform>Set &quot;%1&quot; (%n tile)</numerusform>
+            <numerusform>Set &quot;%1&quot; (%n tiles)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>清除「%1」(%n 張圖片)</source>
+        <translation>
+            <numerusform>Clear &quot;%1&quot; (%n tile)</numerusform>
+            <numerusform>Clear &quot;%1&quot; (%n tiles)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>VCL 方法</source>
@@ -69,6 +158,128 @@
     <message>
         <source>Form1</source>
         <translation>Form1</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <source>Untitled</source>
+        <translation>Untitled</translation>
+    </message>
+    <message>
+        <source>圖片數目:</source>
+        <translation>Tiles:</translation>
+    </message>
+    <message>
+        <source>種類:</source>
+        <translation>Kind:</translation>
+    </message>
+    <message>
+        <source>圖片預覽:</source>
+        <translation>Preview:</translation>
+    </message>
+    <message>
+        <source>圖片屬性:</source>
+        <translation>Attributes:</translation>
+    </message>
+    <message>
+        <source>檔案(&amp;F)</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>開新檔案(&amp;N)</source>
+        <translation>&amp;New</translation>
+    </message>
+    <message>
+        <source>開啟舊檔(&amp;O)...</source>
+        <translation>&amp;Open...</translation>
+    </message>
+    <message>
+        <source>儲存(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>另儲新檔(&amp;A)...</source>
+        <translation>Save &amp;As...</translation>
+    </message>
+    <message>
+        <source>匯入圖檔(&amp;I)...</source>
+        <translation>&amp;Import Picture...</translation>
+    </message>
+    <message>
+        <source>結束(&amp;X)</source>
+        <translation>E&amp;xit</translation>
+    </message>
+    <message>
+        <source>說明(&amp;H)</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>關於(&amp;A)</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>%1 - %2</source>
+        <translation>%1 - %2</translation>
+    </message>
+    <message>
+        <source>匯入圖檔</source>
+        <translation>Import Picture</translation>
+    </message>
+    <message>
+        <source>編輯(&amp;E)</source>
+        <translation>&amp;Edit</translation>
+    </message>
+    <message>
+        <source>復原(&amp;U)</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>重做(&amp;R)</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>要儲存對 %1 所做的變更嗎？</source>
+        <translation>Save the changes to %1?</translation>
+    </message>
+    <message>
+        <source>不儲存(&amp;N)</source>
+        <translation>Do&amp;n&apos;t Save</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>the Undo or Redo item, then the step it takes</comment>
+        <translation>%1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>TOpenPictureDialog</name>
+    <message>
+        <source>(None)</source>
+        <translation>(None)</translation>
+    </message>
+</context>
+<context>
+    <name>TTileKindDlg</name>
+    <message>
+        <source>請選擇檔案種類...</source>
+        <translation>Choose the file kind...</translation>
+    </message>
+    <message>
+        <source>確定(&amp;O)</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>取消(&amp;C)</source>
+        <translation>&amp;Cancel</translation>
+    </message>
+    <message>
+        <source>種類</source>
+        <translation>Kind</translation>
     </message>
 </context>
 <context>

@@ -53,6 +53,92 @@
     </message>
 </context>
 <context>
+    <name>Mosvane</name>
+    <message>
+        <source>Korrabin圖庫編輯工具</source>
+        <translation>Korrabin图库编辑工具</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>製作小組</source>
+        <translation>制作小组</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>关于</translation>
+    </message>
+    <message>
+        <source>Version 1.0</source>
+        <translation>版本 1.0</translation>
+    </message>
+    <message>
+        <source>推箱子遊戲 Korrabin 的圖庫編輯器。歡迎自由使用及轉送，風險自負。</source>
+        <translation>推箱子游戏 Korrabin 的图库编辑器。欢迎自由使用及转送，风险自负。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>%1 &lt;%2&gt;</source>
+        <translation>%1 &lt;%2&gt;</translation>
+    </message>
+</context>
+<context>
+    <name>TFileDialogs</name>
+    <message>
+        <source>Tile Archives (*.TIA)|*.TIA</source>
+        <translation>图库文件 (*.TIA)|*.TIA</translation>
+    </message>
+    <message>
+        <source>Bitmaps (*.bmp)|*.bmp</source>
+        <translation>位图 (*.bmp)|*.bmp</translation>
+    </message>
+</context>
+<context>
+    <name>TFlagPanel</name>
+    <message>
+        <source>資訊及屬性</source>
+        <translation>信息及属性</translation>
+    </message>
+    <message>
+        <source>編號:</source>
+        <translation>编号:</translation>
+    </message>
+    <message>
+        <source>編號: %1</source>
+        <translation>编号: %1</translation>
+    </message>
+    <message>
+        <source>編號: %1 - %2</source>
+        <translation>编号: %1 - %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>編號: 已選取 %n 張圖片</source>
+        <translation>
+            <numerusform>编号: 已选取 %n 张图片</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>編號 %1 的屬性</source>
+        <translation>编号 %1 的属性</translation>
+    </message>
+    <message numerus="yes">
+        <source>設定「%1」(%n 張圖片)</source>
+        <translation>
+            <numerusform>设置「%1」(%n 张图片)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>清除「%1」(%n 張圖片)</source>
+        <translation>
+            <numerusform>清除「%1」(%n 张图片)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TForm1</name>
     <message>
         <source>VCL 方法</source>
@@ -69,6 +155,128 @@
     <message>
         <source>Form1</source>
         <translation>Form1</translation>
+    </message>
+</context>
+<context>
+    <name>TMainForm</name>
+    <message>
+        <source>Untitled</source>
+        <translation>未命名</translation>
+    </message>
+    <message>
+        <source>圖片數目:</source>
+        <translation>图片数目:</translation>
+    </message>
+    <message>
+        <source>種類:</source>
+        <translation>种类:</translation>
+    </message>
+    <message>
+        <source>圖片預覽:</source>
+        <translation>图片预览:</translation>
+    </message>
+    <message>
+        <source>圖片屬性:</source>
+        <translation>图片属性:</translation>
+    </message>
+    <message>
+        <source>檔案(&amp;F)</source>
+        <translation>文件(&amp;F)</translation>
+    </message>
+    <message>
+        <source>開新檔案(&amp;N)</source>
+        <translation>新建文件(&amp;N)</translation>
+    </message>
+    <message>
+        <source>開啟舊檔(&amp;O)...</source>
+        <translation>打开文件(&amp;O)...</translation>
+    </message>
+    <message>
+        <source>儲存(&amp;S)</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>另儲新檔(&amp;A)...</source>
+        <translation>另存为(&amp;A)...</translation>
+    </message>
+    <message>
+        <source>匯入圖檔(&amp;I)...</source>
+        <translation>导入图片(&amp;I)...</translation>
+    </message>
+    <message>
+        <source>結束(&amp;X)</source>
+        <translation>退出(&amp;X)</translation>
+    </message>
+    <message>
+        <source>說明(&amp;H)</source>
+        <translation>帮助(&amp;H)</translation>
+    </message>
+    <message>
+        <source>關於(&amp;A)</source>
+        <translation>关于(&amp;A)</translation>
+    </message>
+    <message>
+        <source>%1 - %2</source>
+        <translation>%1 - %2</translation>
+    </message>
+    <message>
+        <source>匯入圖檔</source>
+        <translation>导入图片</translation>
+    </message>
+    <message>
+        <source>編輯(&amp;E)</source>
+        <translation>编辑(&amp;E)</translation>
+    </message>
+    <message>
+        <source>復原(&amp;U)</source>
+        <translation>撤销(&amp;U)</translation>
+    </message>
+    <message>
+        <source>重做(&amp;R)</source>
+        <translation>重做(&amp;R)</translation>
+    </message>
+    <message>
+        <source>要儲存對 %1 所做的變更嗎？</source>
+        <translation>要保存对 %1 所做的更改吗？</translation>
+    </message>
+    <message>
+        <source>不儲存(&amp;N)</source>
+        <translation>不保存(&amp;N)</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <comment>the Undo or Redo item, then the step it takes</comment>
+        <translation>%1 %2</translation>
+    </message>
+</context>
+<context>
+    <name>TOpenPictureDialog</name>
+    <message>
+        <source>(None)</source>
+        <translation>(无)</translation>
+    </message>
+</context>
+<context>
+    <name>TTileKindDlg</name>
+    <message>
+        <source>請選擇檔案種類...</source>
+        <translation>请选择文件种类...</translation>
+    </message>
+    <message>
+        <source>確定(&amp;O)</source>
+        <translation>确定(&amp;O)</translation>
+    </message>
+    <message>
+        <source>取消(&amp;C)</source>
+        <translation>取消(&amp;C)</translation>
+    </message>
+    <message>
+        <source>種類</source>
+        <translation>种类</translation>
     </message>
 </context>
 <context>

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <exception>
 
+#include "formstyle.h"
 #include "language.h"
 
 namespace {
@@ -42,6 +43,7 @@ void ShowErrorBox(const std::string& message) {
     }
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
+    box.setFont(FormFont());
     box.exec();
 }
 

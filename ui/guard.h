@@ -7,7 +7,7 @@
 
 class QWidget;
 
-// Stop icon, one OK button, the application's display name as caption.
+// Stop icon, one OK button, the application's display name as caption, in the forms' face.
 void ShowErrorBox(const std::string& message);
 
 // Runs a handler; any exception it lets out is shown in the error box and goes no further.

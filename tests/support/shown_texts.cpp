@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -13,6 +14,9 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QLibraryInfo>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 namespace {
@@ -51,6 +55,8 @@ std::vector<TShownText> ShownTexts(QWidget& window) {
             text = button->text();
         else if (auto* group = qobject_cast<QGroupBox*>(widget))
             text = group->title();
+        else if (auto* combo = qobject_cast<QComboBox*>(widget); combo && !combo->isEditable())
+            text = combo->currentText();
         else if (auto* bar = qobject_cast<QMenuBar*>(widget))
             AddMenu(bar, bar->actions(), texts);
         if (!text.isEmpty()) texts.push_back({widget, text});
@@ -76,8 +82,9 @@ bool HasCjk(const QString& text) {
     return false;
 }
 
-std::vector<QString> TsTranslations(const QString& language) {
-    QFile file(QStringLiteral(KORRABIN_TRANSLATIONS_DIR "/korrabin_%1.ts").arg(language));
+namespace {
+std::vector<QString> ReadTs(const QString& path) {
+    QFile file(path);
     std::vector<QString> translations;
     if (!file.open(QIODevice::ReadOnly)) return translations;
     QXmlStreamReader xml(&file);
@@ -96,6 +103,21 @@ std::vector<QString> TsTranslations(const QString& language) {
     }
     return translations;
 }
+}  // namespace
+
+std::vector<QString> TsTranslations(const QString& language) {
+    return ReadTs(QStringLiteral(KORRABIN_TRANSLATIONS_DIR "/korrabin_%1.ts").arg(language));
+}
+
+std::vector<QString> ToolkitTranslations(const QString& language) {
+    QTemporaryDir dir;
+    const QString ts = dir.filePath(QStringLiteral("qtbase.ts"));
+    const QString qm =
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_%1.qm").arg(language);
+    if (QProcess::execute(QStringLiteral(KORRABIN_LCONVERT), {QStringLiteral("-i"), qm, QStringLiteral("-o"), ts}) != 0)
+        return {};
+    return ReadTs(ts);
+}
 
 bool IsFromTranslations(const QString& text, const std::vector<QString>& translations) {
     static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
@@ -103,9 +125,12 @@ bool IsFromTranslations(const QString& text, const std::vector<QString>& transla
     for (const QString& translation : translations) {
         if (translation == text) return true;
         if (!translation.contains(QLatin1Char('%'))) continue;
-        QString pattern = QRegularExpression::escape(translation);
-        pattern.replace(QRegularExpression(QStringLiteral("%(?:[0-9]+|n|s)")), QStringLiteral(".*"));
-        if (QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$')).match(text).hasMatch()) return true;
+        // The text around the placeholders as it is, anything in their place.
+        static const QRegularExpression placeholder(QStringLiteral("%(?:L?[0-9]+|n|s)"));
+        QStringList parts;
+        for (const QString& part : translation.split(placeholder)) parts << QRegularExpression::escape(part);
+        const QRegularExpression filled(QRegularExpression::anchoredPattern(parts.join(QStringLiteral(".*"))));
+        if (filled.match(text).hasMatch()) return true;
     }
     return false;
 }

@@ -13,8 +13,8 @@ struct TShownText {
     QString Text;  // as set, "&" marks included
 };
 
-// The window title and the texts of every label, button, check box, group box and menu that would be
-// visible with the window; hidden pages and empty texts are left out.
+// The window title and the texts of every label, button, check box, group box, list box (its current
+// item) and menu that would be visible with the window; hidden pages and empty texts are left out.
 std::vector<TShownText> ShownTexts(QWidget& window);
 
 // The text with its "&" marks taken out ("&&" stays as one "&").
@@ -24,8 +24,11 @@ bool HasCjk(const QString& text);
 
 // The finished translations of a .ts file in translations/ ("zh_CN"), read from the file itself.
 std::vector<QString> TsTranslations(const QString& language);
+// The toolkit's own translations into language (qtbase_<language>.qm), read through lconvert.
+std::vector<QString> ToolkitTranslations(const QString& language);
 
-// Whether text is one of the translations, a number, or a translation whose "%1", "%n"... are filled in.
+// Whether text is one of the translations, a number, or a translation whose "%1", "%n"... are filled in
+// (the toolkit's "%1" and "%L1" too).
 bool IsFromTranslations(const QString& text, const std::vector<QString>& translations);
 
 // The reasons why a shown text is cut or drawn in another face: it is wider (or, wrapped, taller) than
