@@ -1,12 +1,16 @@
 // The one language of the windows: which one the user's UI languages give, and what changes with it.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFontInfo>
 #include <QPushButton>
 
 #include "errors.h"
 #include "filesig.h"
+#include "tiles.h"
 #include "formstyle.h"
 #include "guard.h"
 #include "language.h"
@@ -114,6 +118,25 @@ TEST_F(Language, TheErrorBoxSaysTheCoresMessagesInIt) {
         Guard([&] { throw Exception(c.Message); });
         EXPECT_EQ(shown, c.Shown) << c.Language << ": " << c.Message;
     }
+}
+
+// The box itself, as the user gets it: its message and its one button in the language, in the forms' face.
+TEST_F(Language, TheErrorBoxItselfSpeaksIt) {
+    UseLanguage(QStringLiteral("zh_CN"));
+    QString text, button, family;
+    QObject thisTest;
+    QTimer::singleShot(0, &thisTest, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        button = box->button(QMessageBox::Ok)->text();
+        family = QFontInfo(box->font()).family();
+        box->button(QMessageBox::Ok)->click();
+    });
+    Guard([] { throw Exception(SNoTiles); });
+    EXPECT_EQ(text.toStdString(), "没有图片。");
+    EXPECT_EQ(button.toStdString(), "确定");
+    EXPECT_EQ(family.toStdString(), "AR PL UMing CN");
 }
 
 TEST_F(Language, GivesTheFormsAFaceThatWritesIt) {
