@@ -6,7 +6,7 @@
 #include "canvas.h"
 #include "formstyle.h"
 #include "guard.h"
-#include "image.h"
+#include "imagecontrol.h"
 #include "picture.h"
 #include "streams.h"
 

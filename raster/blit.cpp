@@ -8,7 +8,7 @@
 #include <vector>
 #include <type_traits>
 
-#include "gdi.h"
+#include "rasterops.h"
 
 #if defined(__x86_64__)
 #include <immintrin.h>

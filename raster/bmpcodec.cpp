@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "lefields.h"
 #include "streams.h"
 
 namespace {
@@ -17,19 +18,6 @@ constexpr std::uint32_t InfoHeaderSize = 40;
 constexpr std::uint32_t MaskedHeaderSize = 52;  // a V2 header and later carry the masks themselves
 constexpr std::size_t KeptHeaderBytes = 124;    // the largest header form we know of
 constexpr std::uint32_t BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3;
-
-std::uint16_t Get16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-std::uint32_t Get32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    out.push_back(std::uint8_t(v));
-    out.push_back(std::uint8_t(v >> 8));
-}
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
 
 // Reads the compressed bytes of an RLE pixel array one at a time, in large chunks.
 class TByteSource {
@@ -127,17 +115,17 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
 
     std::uint8_t header[KeptHeaderBytes] = {};
     stream.ReadBuffer(header, 4);
-    const std::uint32_t headerSize = Get32(header);
+    const std::uint32_t headerSize = ReadLE<4>(header);
     const bool core = headerSize == CoreHeaderSize;
     std::int64_t width, height;
     int planes, bitCount;
     std::uint32_t compression = BI_RGB, sizeImage = 0, clrUsed = 0;
     if (core) {
         stream.ReadBuffer(header + 4, CoreHeaderSize - 4);
-        width = Get16(header + 4);
-        height = Get16(header + 6);
-        planes = Get16(header + 8);
-        bitCount = Get16(header + 10);
+        width = ReadLE<2>(header + 4);
+        height = ReadLE<2>(header + 6);
+        planes = ReadLE<2>(header + 8);
+        bitCount = ReadLE<2>(header + 10);
     } else {
         // Read the whole header, whatever its size; keep what we know how to use.
         std::uint64_t left = headerSize > 4 ? headerSize - 4 : 0;
@@ -150,16 +138,16 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
             stream.ReadBuffer(skip, n);
             left -= n;
         }
-        width = std::int32_t(Get32(header + 4));
-        height = std::int32_t(Get32(header + 8));
-        planes = Get16(header + 12);
-        bitCount = Get16(header + 14);
-        compression = Get32(header + 16);
-        sizeImage = Get32(header + 20);
-        image.XPelsPerMeter = std::int32_t(Get32(header + 24));
-        image.YPelsPerMeter = std::int32_t(Get32(header + 28));
-        clrUsed = Get32(header + 32);
-        image.ClrImportant = Get32(header + 36);
+        width = std::int32_t(ReadLE<4>(header + 4));
+        height = std::int32_t(ReadLE<4>(header + 8));
+        planes = ReadLE<2>(header + 12);
+        bitCount = ReadLE<2>(header + 14);
+        compression = ReadLE<4>(header + 16);
+        sizeImage = ReadLE<4>(header + 20);
+        image.XPelsPerMeter = std::int32_t(ReadLE<4>(header + 24));
+        image.YPelsPerMeter = std::int32_t(ReadLE<4>(header + 28));
+        clrUsed = ReadLE<4>(header + 32);
+        image.ClrImportant = ReadLE<4>(header + 36);
     }
     if (planes != 1) throw Exception(SInvalidBitmap);
     const bool rle = compression == BI_RLE8 || compression == BI_RLE4;
@@ -187,7 +175,7 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
         } else {
             std::memset(masks, 0, sizeof masks);
         }
-        for (int i = 0; i < 3; ++i) image.Masks[i] = Get32(masks + 4 * i);
+        for (int i = 0; i < 3; ++i) image.Masks[i] = ReadLE<4>(masks + 4 * i);
     }
 
     // The colour table follows the headers directly.
@@ -240,29 +228,29 @@ void WriteBmp(const TBitmapImage& image, TStream& stream) {
     head.reserve(offset);
     head.push_back('B');
     head.push_back('M');
-    Put32(head, std::uint32_t(offset + pixelBytes));
-    Put32(head, 0);  // two reserved words
-    Put32(head, offset);
+    AppendLE<4>(head, std::uint32_t(offset + pixelBytes));
+    AppendLE<4>(head, 0);  // two reserved words
+    AppendLE<4>(head, offset);
     if (core) {
-        Put32(head, CoreHeaderSize);
-        Put16(head, std::uint32_t(image.Width));
-        Put16(head, std::uint32_t(image.Height));
-        Put16(head, 1);
-        Put16(head, std::uint32_t(image.BitCount));
+        AppendLE<4>(head, CoreHeaderSize);
+        AppendLE<2>(head, std::uint32_t(image.Width));
+        AppendLE<2>(head, std::uint32_t(image.Height));
+        AppendLE<2>(head, 1);
+        AppendLE<2>(head, std::uint32_t(image.BitCount));
     } else {
-        Put32(head, InfoHeaderSize);
-        Put32(head, std::uint32_t(image.Width));
-        Put32(head, std::uint32_t(image.Height));
-        Put16(head, 1);
-        Put16(head, std::uint32_t(image.BitCount));
-        Put32(head, image.BitFields ? BI_BITFIELDS : BI_RGB);
-        Put32(head, std::uint32_t(pixelBytes));
-        Put32(head, std::uint32_t(image.XPelsPerMeter));
-        Put32(head, std::uint32_t(image.YPelsPerMeter));
-        Put32(head, std::uint32_t(image.Colors.size()));
-        Put32(head, image.ClrImportant);
+        AppendLE<4>(head, InfoHeaderSize);
+        AppendLE<4>(head, std::uint32_t(image.Width));
+        AppendLE<4>(head, std::uint32_t(image.Height));
+        AppendLE<2>(head, 1);
+        AppendLE<2>(head, std::uint32_t(image.BitCount));
+        AppendLE<4>(head, image.BitFields ? BI_BITFIELDS : BI_RGB);
+        AppendLE<4>(head, std::uint32_t(pixelBytes));
+        AppendLE<4>(head, std::uint32_t(image.XPelsPerMeter));
+        AppendLE<4>(head, std::uint32_t(image.YPelsPerMeter));
+        AppendLE<4>(head, std::uint32_t(image.Colors.size()));
+        AppendLE<4>(head, image.ClrImportant);
         if (masksSize)
-            for (std::uint32_t mask : image.Masks) Put32(head, mask);
+            for (std::uint32_t mask : image.Masks) AppendLE<4>(head, mask);
     }
     for (const TRGBQuad& entry : image.Colors) {
         head.insert(head.end(), {entry.Blue, entry.Green, entry.Red});

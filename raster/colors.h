@@ -1,4 +1,5 @@
 #pragma once
+// Colours, the named ones the programs use, and a colour-table entry as files store it.
 #include <cstdint>
 
 // A colour as the platform writes it: red in the low byte, then green, then blue; top byte zero.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "colors.h"
+#include "rasterops.h"
 
 struct TBitmapImage;
 struct TDeviceContext;
@@ -13,14 +14,6 @@ struct TDeviceContext;
 using HBITMAP = TBitmapImage*;
 using HGDIOBJ = HBITMAP;  // bitmaps are the only objects a context selects here
 using HDC = TDeviceContext*;
-
-// Raster operations: how a source pixel s combines with the destination pixel d.
-enum TRop : std::uint32_t {
-    SRCCOPY = 0x00CC0020,     // s
-    NOTSRCCOPY = 0x00330008,  // not s
-    SRCAND = 0x008800C6,      // s and d
-    SRCPAINT = 0x00EE0086,    // s or d
-};
 
 // The platform's 24-byte bitmap description. Only width, height, planes and bits per pixel mean anything
 // here; the bits are reached through the handle, so bmBits stays 0.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "errors.h"
+#include "lefields.h"
 
 std::size_t TBitmapImage::StrideFor(int width, int bitCount) {
     return std::size_t((std::uint64_t(std::max(width, 0)) * std::uint64_t(bitCount) + 31) / 32 * 4);
@@ -30,11 +31,6 @@ bool TBitmapImage::SameRows(const TBitmapImage& other) const {
 
 namespace {
 
-std::uint16_t Get16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-std::uint32_t Get32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-}
-
 // Writes value into pixels [from, to) of a row.
 void FillRow(TBitmapImage& image, int y, int from, int to, std::uint32_t value) {
     for (int x = from; x < to; ++x) image.SetPixelValue(x, y, value);
@@ -52,12 +48,11 @@ std::uint32_t TBitmapImage::PixelValue(int x, int y) const {
         case 8:
             return row[x];
         case 16:
-            return Get16(row + 2 * x);
+            return ReadLE<2>(row + 2 * x);
         case 24:
-            return std::uint32_t(row[3 * x]) | (std::uint32_t(row[3 * x + 1]) << 8) |
-                   (std::uint32_t(row[3 * x + 2]) << 16);
+            return ReadLE<3>(row + 3 * x);
         default:
-            return Get32(row + 4 * std::size_t(x));
+            return ReadLE<4>(row + 4 * std::size_t(x));
     }
 }
 
@@ -78,16 +73,13 @@ void TBitmapImage::SetPixelValue(int x, int y, std::uint32_t value) {
             row[x] = std::uint8_t(value);
             break;
         case 16:
-            row[2 * x] = std::uint8_t(value);
-            row[2 * x + 1] = std::uint8_t(value >> 8);
+            WriteLE<2>(row + 2 * x, value);
             break;
         case 24:
-            row[3 * x] = std::uint8_t(value);
-            row[3 * x + 1] = std::uint8_t(value >> 8);
-            row[3 * x + 2] = std::uint8_t(value >> 16);
+            WriteLE<3>(row + 3 * x, value);
             break;
         default:
-            for (int i = 0; i < 4; ++i) row[4 * std::size_t(x) + i] = std::uint8_t(value >> (8 * i));
+            WriteLE<4>(row + 4 * std::size_t(x), value);
     }
 }
 

@@ -2,7 +2,7 @@
 # Installs what is missing, builds, and makes the Debian package in build/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh --package
+bash scripts/build.sh --package
 cpack -G DEB --config build/CPackConfig.cmake -B build
 deb=$(ls -t build/*.deb | head -n 1)
 echo

@@ -2,5 +2,5 @@
 # Installs what is missing, builds, and starts the tile-library editor.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/build.sh
 exec ./build/editor/mosvane

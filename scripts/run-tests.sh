@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh --tests
+bash scripts/build.sh --tests
 
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j2 -LE xserver
@@ -14,7 +14,7 @@ ctest --test-dir build --output-on-failure -L xserver --repeat until-pass:3
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORRABIN_SANITIZE=ON -DKORRABIN_WERROR=ON
 cmake --build build-asan
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j2 -LE xserver
 ctest --test-dir build-asan --output-on-failure -L xserver --repeat until-pass:3

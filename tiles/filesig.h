@@ -1,4 +1,5 @@
 #pragma once
+// File signatures: the fixed text a file must start with.
 #include <string>
 
 #include "translate.h"

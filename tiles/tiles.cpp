@@ -4,6 +4,7 @@
 #include <new>
 
 #include "filesig.h"
+#include "lefields.h"
 #include "streams.h"
 
 namespace {
@@ -47,9 +48,8 @@ void TTiles::SaveToFile(const std::string& path) {
     stream.WriteBuffer(ArchiveSignature, std::strlen(ArchiveSignature));
     const std::string kind = ClassName();
     stream.WriteBuffer(kind.data(), kind.size());
-    const auto count = std::uint32_t(FCount);
-    const std::uint8_t countField[CountFieldSize] = {std::uint8_t(count), std::uint8_t(count >> 8),
-                                                     std::uint8_t(count >> 16), std::uint8_t(count >> 24)};
+    std::uint8_t countField[CountFieldSize];
+    WriteLE<CountFieldSize>(countField, std::uint32_t(FCount));
     stream.WriteBuffer(countField, sizeof countField);
     WriteAttrs(stream);
     FBitmap->SaveToStream(stream);
@@ -63,8 +63,7 @@ void TTiles::LoadFromFile(const std::string& path) {
 
     std::uint8_t countField[CountFieldSize];
     stream.ReadBuffer(countField, sizeof countField);
-    const auto count = std::int32_t(std::uint32_t(countField[0]) | std::uint32_t(countField[1]) << 8 |
-                                    std::uint32_t(countField[2]) << 16 | std::uint32_t(countField[3]) << 24);
+    const auto count = std::int32_t(ReadLE<CountFieldSize>(countField));
     if (count == 0) throw Exception(SNoTiles);
 
     // From here on a failure leaves what was read so far in the set.

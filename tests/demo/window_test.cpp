@@ -17,7 +17,7 @@
 #include "bitmap.h"
 #include "canvas.h"
 #include "draw_helpers.h"
-#include "image.h"
+#include "imagecontrol.h"
 #include "picture.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #   metainfo  both metainfo files pass appstreamcli validate --no-net
 #   mime      the installed file type names saved archives by name in any case and by content
 #   dev       the core's libraries and headers, installed on request, build a program that saves an archive
+#   licence   the copyright file and both metainfo files state the licence of LICENSE, with its holder
 #   deb       the Debian package builds, lists the files, depends on the fonts, and lintian finds no error
 # Environment: KORRABIN_ID, KORRABIN_PACKAGE, KORRABIN_MIME_TYPE, KORRABIN_INSTALL_DEV, SAVE_ARCHIVE, CXX.
 set -euo pipefail
@@ -146,6 +147,22 @@ dev)
     "$SAVE_ARCHIVE" "$dev/in-tree.TIA"
     cmp "$dev/saved.TIA" "$dev/in-tree.TIA" || fail "the installed core saves another archive"
     [ "$(head -c 13 "$dev/saved.TIA")" = Varnsel_Stock ] || fail "no signature in the saved archive"
+    ;;
+
+licence)
+    license=$source/LICENSE
+    copyright=$prefix/share/doc/$KORRABIN_PACKAGE/copyright
+    [ "$(head -n 1 "$license")" = "MIT License" ] || fail "LICENSE is not the MIT licence"
+    holder=$(sed -n 's/^Copyright (c) //p' "$license")
+    grep -qx "Copyright: $holder" "$copyright" || fail "the copyright file does not name '$holder'"
+    # Debian's name for the MIT licence is Expat; the text, indented as the copyright format wants it.
+    grep -qx "License: Expat" "$copyright" || fail "the copyright file does not name the Expat licence"
+    text=$(sed -n '/^Permission/,$p' "$license" | sed 's/^$/./; s/^/ /')
+    [[ "$(cat "$copyright")" == *"$text"* ]] || fail "the copyright file lacks the text of LICENSE"
+    for id in "$mosvane" "$luvesk"; do
+        grep -q "<project_license>MIT</project_license>" "$prefix/share/metainfo/$id.metainfo.xml" ||
+            fail "$id.metainfo.xml does not state MIT"
+    done
     ;;
 
 deb)

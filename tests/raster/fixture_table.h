@@ -4,7 +4,7 @@
 #include <string>
 
 #include "colors.h"
-#include "picture.h"
+#include "fixture_pictures.h"
 
 struct TFixture {
     const char* Name;

@@ -1,4 +1,4 @@
-#include "image.h"
+#include "imagecontrol.h"
 
 #include <QPainter>
 
