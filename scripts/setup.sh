@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-arphic-uming
-  fonts-liberation2 libcli11-dev nlohmann-json3-dev)
+  fonts-liberation2 libcli11-dev nlohmann-json3-dev libspng-dev zlib1g-dev)
 benchmarks=OFF
 if [ "${1:-}" = "--tests" ]; then
   # An independent BMP reader for the round-trip checks, and Google Benchmark.
