@@ -23,7 +23,7 @@ fail() {
 
 # Paths, relative to the prefix, of everything the install puts in place for the programs.
 installed_files() {
-    echo bin/mosvane bin/luvesk bin/tia share/man/man1/tia.1.gz
+    echo bin/mosvane bin/luvesk bin/tia share/man/man1/tia.1.gz share/bash-completion/completions/tia
     echo "share/applications/$mosvane.desktop" "share/applications/$luvesk.desktop"
     echo "share/metainfo/$mosvane.metainfo.xml" "share/metainfo/$luvesk.metainfo.xml"
     echo "share/mime/packages/$mosvane.xml"

@@ -4,6 +4,17 @@
 
 #include <stdexcept>
 
+TPngFields PngOf(std::uint32_t width, std::uint32_t height, std::uint8_t colorType, std::uint8_t depth,
+                 std::function<std::uint32_t(std::uint32_t x, std::uint32_t y, int s)> sample) {
+    TPngFields png;
+    png.Width = width;
+    png.Height = height;
+    png.ColorType = colorType;
+    png.Depth = depth;
+    png.Sample = std::move(sample);
+    return png;
+}
+
 int PngChannels(std::uint8_t colorType) {
     switch (colorType) {
         case 2:

@@ -24,6 +24,9 @@ struct TPngFields {
     std::size_t Overflow = 0;     // bytes the zlib stream holds past the image's data
 };
 
+// The fields every PNG needs; the rest keep their defaults.
+TPngFields PngOf(std::uint32_t width, std::uint32_t height, std::uint8_t colorType, std::uint8_t depth,
+                 std::function<std::uint32_t(std::uint32_t x, std::uint32_t y, int s)> sample);
 int PngChannels(std::uint8_t colorType);
 TBytes PngChunk(const std::string& type, const TBytes& data);
 TBytes Be32(std::uint32_t value);

@@ -64,13 +64,8 @@ struct TRule {
 
 TPngFields Fields(std::uint8_t type, std::uint8_t depth, bool interlaced = false, std::uint32_t w = 37,
                   std::uint32_t h = 21) {
-    TPngFields png;
-    png.Width = w;
-    png.Height = h;
-    png.ColorType = type;
-    png.Depth = depth;
+    TPngFields png = PngOf(w, h, type, depth, depth == 16 ? Wide : Pattern);
     png.Interlaced = interlaced;
-    png.Sample = depth == 16 ? Wide : Pattern;
     return png;
 }
 

@@ -7,13 +7,9 @@
 namespace {
 
 TPngFields PaletteSheet(std::uint32_t width, std::uint32_t height) {
-    TPngFields png;
-    png.Width = width;
-    png.Height = height;
-    png.ColorType = 3;
-    png.Depth = 8;
+    TPngFields png =
+        PngOf(width, height, 3, 8, [](std::uint32_t x, std::uint32_t y, int) { return (x / 32 + y / 32 * 20) & 255; });
     for (int i = 0; i < 256; ++i) png.Plte.insert(png.Plte.end(), {std::uint8_t(i), 0, std::uint8_t(255 - i)});
-    png.Sample = [](std::uint32_t x, std::uint32_t y, int) { return (x / 32 + y / 32 * 20) & 255; };
     return png;
 }
 
