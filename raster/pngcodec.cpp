@@ -43,8 +43,26 @@ public:
     TIdatWatch(const TIdatWatch&) = delete;
     TIdatWatch& operator=(const TIdatWatch&) = delete;
 
-    TStream& Stream() { return FStream; }
     std::uint64_t Expected = 0;  // filter bytes and scanlines, all passes
+
+    // libspng asks for a few bytes at a time (chunk headers, CRCs, parts of rows): served from a buffer of
+    // large reads, not a read() each.
+    bool Read(std::uint8_t* dest, std::size_t length) {
+        while (length > 0) {
+            if (FAt == FHave) {
+                if (length >= sizeof FBuffer) return Take(dest, FStream.Read(dest, length) == length, length);
+                FHave = FStream.Read(FBuffer, sizeof FBuffer);
+                FAt = 0;
+                if (FHave == 0) return false;
+            }
+            const std::size_t k = std::min(length, FHave - FAt);
+            std::memcpy(dest, FBuffer + FAt, k);
+            FAt += k;
+            Feed(dest, k);
+            dest += k, length -= k;
+        }
+        return true;
+    }
 
     void Feed(const std::uint8_t* p, std::size_t n) {
         while (n > 0) {
@@ -80,6 +98,11 @@ public:
     }
 
 private:
+    bool Take(const std::uint8_t* p, bool whole, std::size_t n) {
+        if (whole) Feed(p, n);
+        return whole;
+    }
+
     void Inflate(const std::uint8_t* p, std::size_t n) {
         if (FEnded || FBroken || FOut > Expected) return;
         std::uint8_t sink[16384];
@@ -99,6 +122,8 @@ private:
     }
 
     TStream& FStream;
+    std::uint8_t FBuffer[65536];
+    std::size_t FAt = 0, FHave = 0;
     z_stream FZ{};
     std::uint8_t FHeader[8];
     std::size_t FHeaderAt = 0;
@@ -131,10 +156,7 @@ std::uint64_t InflatedSize(const spng_ihdr& ihdr) {
 // libspng calls back through C: nothing may be thrown across it.
 int ReadFromStream(spng_ctx*, void* user, void* dest, std::size_t length) {
     try {
-        auto* watch = static_cast<TIdatWatch*>(user);
-        if (watch->Stream().Read(dest, length) != length) return SPNG_IO_EOF;
-        watch->Feed(static_cast<const std::uint8_t*>(dest), length);
-        return 0;
+        return static_cast<TIdatWatch*>(user)->Read(static_cast<std::uint8_t*>(dest), length) ? 0 : SPNG_IO_EOF;
     } catch (...) {
         return SPNG_IO_ERROR;
     }
