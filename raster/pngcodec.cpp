@@ -91,7 +91,7 @@ public:
     }
     // "" when the stream ended right after the image's data.
     const char* Fault() const {
-        if (FBroken) return nullptr;  // libspng says what is wrong
+        if (FBroken) return "the PNG's image data is damaged";  // also where libspng did not look: past the image
         if (FOut > Expected) return "the PNG's image data goes on past the image";
         if (!FEnded) return "the PNG's image data does not end";
         return "";
@@ -373,7 +373,7 @@ TBitmapImage ReadPng(TStream& stream, std::uint64_t* nonOpaque) {
             hidden += convert(rawRowOf(y), image.Bits.data() + std::size_t(y) * stride);
     // The rest of the file up to its end chunk: a file cut off after the pixels is damaged too.
     Check(spng_decode_chunks(ctx));
-    if (const char* fault = watch.Fault(); fault && *fault) throw TInvalidImage(fault);
+    if (const char* fault = watch.Fault(); *fault) throw TInvalidImage(fault);
     if (nonOpaque) *nonOpaque = hidden;
     return image;
 }

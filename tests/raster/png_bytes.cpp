@@ -98,6 +98,7 @@ TBytes BuildPng(const TPngFields& png) {
     deflate(&z, png.EndlessDeflate ? Z_SYNC_FLUSH : Z_FINISH);
     packed.resize(z.total_out);
     deflateEnd(&z);
+    if (png.BadChecksum) packed.back() ^= 1;
 
     TBytes ihdr = Be32(png.Width);
     const TBytes h = Be32(png.Height);

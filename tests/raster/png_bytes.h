@@ -22,6 +22,7 @@ struct TPngFields {
     TBytes After;                 // whole chunks between IDAT and IEND
     bool EndlessDeflate = false;  // the zlib stream never gets its final block
     std::size_t Overflow = 0;     // bytes the zlib stream holds past the image's data
+    bool BadChecksum = false;     // the zlib stream's Adler-32 does not fit its data
 };
 
 // The fields every PNG needs; the rest keep their defaults.

@@ -258,14 +258,17 @@ TEST(PngRead, PhysInMetresBecomesTheResolution) {
 struct TDamaged {
     const char* Name;
     TBytes File;
+    std::string Reason;  // a part of what the reader says is wrong
 };
 std::vector<TDamaged> DamagedPngs() {
     const TPngFields good = Fields(2, 8);
     const TBytes file = BuildPng(good);
     TBytes badCrc = file;
-    badCrc[33 + 8 + 10] ^= 0x40;  // a byte inside IDAT's data: its CRC no longer fits
+    badCrc[badCrc.size() - 12 - 1] ^= 0x40;  // the last byte of IDAT's CRC, before the 12 bytes of IEND
     TPngFields endless = good;
     endless.EndlessDeflate = true;
+    TPngFields badAdler = good;
+    badAdler.BadChecksum = true;
     TPngFields overflowing = good;
     overflowing.Overflow = 50u << 20;
     // 40,000 x 40,000 RGB pixels: 4.8 GB, past the limit; only the header needs to be there.
@@ -277,14 +280,15 @@ std::vector<TDamaged> DamagedPngs() {
     std::copy(fixedCrc.begin(), fixedCrc.end(), hugeHeader.begin() + 8);
     TPngFields noPlte = Fields(3, 8);
     return {
-        {"bad CRC", badCrc},
-        {"cut inside IDAT", TBytes(file.begin(), file.begin() + 60)},
-        {"cut before IEND", TBytes(file.begin(), file.end() - 12)},
-        {"signature only", TBytes(file.begin(), file.begin() + 8)},
-        {"decompression that does not end", BuildPng(endless)},
-        {"decompression that runs on past the image", BuildPng(overflowing)},
-        {"dimensions past the limit", hugeHeader},
-        {"palette image without PLTE", BuildPng(noPlte)},
+        {"bad CRC", badCrc, "checksum"},
+        {"cut inside IDAT", TBytes(file.begin(), file.begin() + 60), "ends before its image"},
+        {"cut before IEND", TBytes(file.begin(), file.end() - 12), "ends before its image"},
+        {"signature only", TBytes(file.begin(), file.begin() + 8), "ends before its image"},
+        {"decompression that does not end", BuildPng(endless), "does not end"},
+        {"decompression that runs on past the image", BuildPng(overflowing), "goes on past the image"},
+        {"image data with a bad zlib checksum", BuildPng(badAdler), "IDAT stream"},
+        {"dimensions past the limit", hugeHeader, "40000 x 40000 pixels are more than a sheet may hold"},
+        {"palette image without PLTE", BuildPng(noPlte), "PLTE"},
     };
 }
 
@@ -296,7 +300,7 @@ TEST(PngRead, DamagedFilesAreRefusedAsAnInvalidBitmapWithAReason) {
             ADD_FAILURE() << "read";
         } catch (const TInvalidImage& e) {
             EXPECT_EQ(e.Message(), SInvalidBitmap);
-            EXPECT_FALSE(e.Reason().empty());
+            EXPECT_NE(e.Reason().find(d.Reason), std::string::npos) << e.Reason();
         }
     }
 }
