@@ -78,8 +78,10 @@ void RefuseOverwritingInputs(const std::vector<std::string>& inputs, const std::
         }, sb{};
         if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
             return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-        std::error_code ignored;
-        return std::filesystem::weakly_canonical(a, ignored) == std::filesystem::weakly_canonical(b, ignored);
+        // One of them does not exist yet: the same name is the same file.
+        std::error_code failed;
+        const auto ca = std::filesystem::weakly_canonical(a, failed), cb = std::filesystem::weakly_canonical(b, failed);
+        return failed ? a == b : ca == cb;
     };
     for (std::size_t i = 0; i < outputs.size(); ++i) {
         if (outputs[i].empty()) continue;
