@@ -5,6 +5,7 @@
 #include "bmpcodec.h"
 #include "canvas.h"
 #include "errors.h"
+#include "pngcodec.h"
 #include "streams.h"
 
 TBitmap::TBitmap() : FImage(std::make_shared<TBitmapImage>()) {}
@@ -53,10 +54,10 @@ void TBitmap::LoadFromStream(TStream& stream) {
                       old.YPelsPerMeter,
                       old.ClrImportant,
                       old.FileHeaderSize,
-                      old.FileCompression};
+                      old.FileCompression,
+                      0};
         }
-        FreeContext();
-        FImage = std::move(image);
+        Replace(std::move(image));
     } catch (const std::bad_alloc&) {
         throw Exception(SOutOfMemory);
     }
@@ -64,9 +65,26 @@ void TBitmap::LoadFromStream(TStream& stream) {
 
 void TBitmap::SaveToStream(TStream& stream) const { WriteBmp(*FImage, stream); }
 
-void TBitmap::LoadFromFile(const std::string& path) {
-    TFileReadStream stream(path);
-    LoadFromStream(stream);
+void TBitmap::LoadFromFile(const std::string& path, TReadFacts* facts) {
+    TFileReadStream file(path);
+    // The signature decides, not the name: artists' files are named anything.
+    std::uint8_t head[8];
+    const std::size_t got = file.Read(head, sizeof head);
+    TPrefixStream stream(head, got, file);
+    TReadFacts read;
+    read.Png = IsPng(head, got);
+    if (read.Png) {
+        try {
+            Replace(std::make_shared<TBitmapImage>(ReadPng(stream, &read.NonOpaque)));
+        } catch (const std::bad_alloc&) {
+            throw Exception(SOutOfMemory);
+        }
+    } else {
+        LoadFromStream(stream);
+    }
+    read.Width = Width();
+    read.Height = Height();
+    if (facts) *facts = read;
 }
 
 void TBitmap::SaveToFile(const std::string& path) const {
@@ -105,6 +123,11 @@ TCanvas& TBitmap::Canvas() {
 TBitmapImage* TBitmap::Handle() {
     FreeContext();
     return &MutableImage();
+}
+
+void TBitmap::Replace(std::shared_ptr<TBitmapImage> image) {
+    FreeContext();
+    FImage = std::move(image);
 }
 
 void TBitmap::FreeContext() {

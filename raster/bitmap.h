@@ -12,6 +12,13 @@
 class TCanvas;
 class TStream;
 
+// What a file said beyond the pixels it gave, for tools that report what an import changed.
+struct TReadFacts {
+    bool Png = false;
+    int Width = 0, Height = 0;    // the picture's own size
+    std::uint64_t NonOpaque = 0;  // pixels whose alpha was dropped (PNG only)
+};
+
 // The bitmap object the tile sheet and the demo draw with. Copies made by Assign share the pixels until
 // one side changes them.
 class TBitmap {
@@ -42,7 +49,8 @@ public:
     void LoadFromStream(TStream& stream);
     // Writes one complete BMP file; an empty bitmap writes nothing.
     void SaveToStream(TStream& stream) const;
-    void LoadFromFile(const std::string& path);
+    // A BMP or a PNG, told apart by the file's first bytes; facts, when given, say what the file held.
+    void LoadFromFile(const std::string& path, TReadFacts* facts = nullptr);
     void SaveToFile(const std::string& path) const;
 
     // Shares source's pixels and takes over its transparency settings.
@@ -65,6 +73,7 @@ public:
 private:
     // Takes the pixels out of the canvas's device context before FImage points elsewhere.
     void FreeContext();
+    void Replace(std::shared_ptr<TBitmapImage> image);
 
     std::shared_ptr<TBitmapImage> FImage;
     bool FTransparentAuto = true;

@@ -210,6 +210,7 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
         const std::size_t wanted = std::size_t(std::min<std::uint64_t>(sizeImage ? sizeImage : size, size));
         const std::size_t got = stream.Read(image.Bits.data(), wanted);
         if (got < size) std::memset(image.Bits.data() + got, 0, size - got);
+        image.MissingBytes = wanted - got;
     }
     return image;
 }

@@ -29,3 +29,14 @@ std::string ErrorBoxText(const std::string& message);
 // Inside a catch block: the message of the exception being handled ("Out of memory" for a failed
 // allocation, "" for anything that is no std::exception).
 std::string CurrentExceptionMessage();
+
+// A damaged picture file: the message is the one every damaged bitmap gets, so the editor shows the same
+// box for a PNG as for a BMP; Reason says what is wrong, for tools that can show more.
+class TInvalidImage : public Exception {
+public:
+    explicit TInvalidImage(std::string reason) : Exception(SInvalidBitmap), FReason(std::move(reason)) {}
+    const std::string& Reason() const { return FReason; }
+
+private:
+    std::string FReason;
+};

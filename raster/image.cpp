@@ -91,6 +91,7 @@ void TBitmapImage::Reset(int width, int height, int bitCount) {
     CoreHeader = false;
     BottomUp = false;
     FileHeaderSize = FileCompression = 0;
+    MissingBytes = 0;
     DefaultMasks(BitCount, Masks);
     Colors.clear();
     if (bitCount <= 8) {

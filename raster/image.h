@@ -57,6 +57,8 @@ struct TBitmapImage {
     // BI_RLE8 1, BI_RLE4 2, BI_BITFIELDS 3). Both 0 for an image not read from a file.
     std::uint32_t FileHeaderSize = 0;
     std::uint32_t FileCompression = 0;
+    // Pixel bytes the file's headers promised and its end cut off (read as 0), for reports only.
+    std::uint64_t MissingBytes = 0;
 
     // Bytes per row, padded to a multiple of 4.
     static std::size_t StrideFor(int width, int bitCount);

@@ -208,3 +208,11 @@ std::size_t TMemoryStream::Write(const void* buffer, std::size_t count) {
 }
 
 std::uint64_t TMemoryStream::Remaining() const { return FPosition < FData.size() ? FData.size() - FPosition : 0; }
+
+std::size_t TPrefixStream::Read(void* buffer, std::size_t count) {
+    const std::size_t fromHead = std::min(count, FHead.size() - FAt);
+    if (fromHead) std::memcpy(buffer, FHead.data() + FAt, fromHead);
+    FAt += fromHead;
+    if (fromHead == count) return count;
+    return fromHead + FRest.Read(static_cast<std::uint8_t*>(buffer) + fromHead, count - fromHead);
+}

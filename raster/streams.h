@@ -70,6 +70,21 @@ private:
     std::vector<std::uint8_t> FPending;  // in place only: everything written so far
 };
 
+// Bytes already read from a stream to tell its format by, served again before the rest of it.
+class TPrefixStream : public TStream {
+public:
+    TPrefixStream(const std::uint8_t* head, std::size_t size, TStream& rest) : FHead(head, head + size), FRest(rest) {}
+
+    std::size_t Read(void* buffer, std::size_t count) override;
+    std::size_t Write(const void*, std::size_t) override { return 0; }
+    std::uint64_t Remaining() const override { return FHead.size() - FAt + FRest.Remaining(); }
+
+private:
+    std::vector<std::uint8_t> FHead;
+    std::size_t FAt = 0;
+    TStream& FRest;
+};
+
 // A growable byte buffer, for building and parsing in memory.
 class TMemoryStream : public TStream {
 public:

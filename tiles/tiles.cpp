@@ -22,12 +22,12 @@ void TTiles::SetCount(std::int32_t count) {
     FCount = count;
 }
 
-void TTiles::ImportBitmap(const std::string& path) {
+void TTiles::ImportBitmap(const std::string& path, TReadFacts* facts) {
     // The file is read and brought to whole tile rows 320 wide on a bitmap of its own, which takes the
     // sheet's place only when all of that worked: a refused import leaves the set as it was.
     TBitmap sheet;
     sheet.Assign(*FBitmap);  // an empty file keeps the sheet's format and transparency settings
-    sheet.LoadFromFile(path);
+    sheet.LoadFromFile(path, facts);
     // A sheet that cannot be brought to 320 pixels wide within the pixel limit (a zero-width file claiming
     // billions of rows) is refused before anything is allocated for it.
     const std::int64_t rows = sheet.Height() / TileSize;

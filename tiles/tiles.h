@@ -47,7 +47,9 @@ public:
     std::int32_t ColCount() const { return TilesPerRow; }
     std::int32_t RowCount() const { return FBitmap->Height() / TileSize; }
 
-    void ImportBitmap(const std::string& path);
+    // A BMP or PNG file as the sheet (bitmap.h); facts, when given, say what the file held before the sheet
+    // was brought to 320 wide and whole tile rows.
+    void ImportBitmap(const std::string& path, TReadFacts* facts = nullptr);
     void LoadFromFile(const std::string& path);
     void SaveToFile(const std::string& path);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in build-fuzz/
 # and runs each for SECONDS (default 60) on its committed seeds and earlier findings.
-#   tests/fuzz/fuzz.sh [SECONDS] [TARGET...]      targets: bmp archive blit (default: all three)
+#   tests/fuzz/fuzz.sh [SECONDS] [TARGET...]      targets: bmp archive blit png (default: all four)
 # Every input that crashes, leaks, hangs or breaks a check is copied to tests/fuzz/regressions/TARGET/, where
 # the ordinary tests load it, and the run fails. The grown corpus lives under $TMPDIR and is removed at the
 # end; set FUZZ_KEEP=DIR to keep it there (and start from it again next time).
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(bmp archive blit)
+[ ${#targets[@]} -gt 0 ] || targets=(bmp archive blit png)
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORRABIN_FUZZ=ON \
@@ -28,6 +28,7 @@ for target in "${targets[@]}"; do
     bmp) seeds=(tests/raster/fixtures/*.bmp) max_len=4096 ;;
     archive) seeds=(tests/fuzz/corpus/archive/*) max_len=8192 ;;
     blit) seeds=(tests/fuzz/corpus/blit/*) max_len=1024 ;;
+    png) seeds=(tests/fuzz/corpus/png/*) max_len=8192 ;;
     *) echo "unknown target $target" >&2; exit 2 ;;
   esac
   dir=$work/$target

@@ -17,6 +17,9 @@ void CheckBmp(const std::uint8_t* data, std::size_t size);
 // Any bytes as a tile archive, opened as the editor does (terrain, then items); a set that loads must hold
 // a sheet that fits its count and must save to an archive that loads back the same.
 void CheckArchive(const std::uint8_t* data, std::size_t size);
+// Any bytes as a PNG sheet; an image that reads must write a PNG that reads back to the same size, depth,
+// resolution, stored values and colours.
+void CheckPng(const std::uint8_t* data, std::size_t size);
 // The bytes choose two small bitmaps, a position and a key; DrawTransparentBitmap must have exactly its
 // pixel-level effect inside the rectangle, change nothing outside it, and leave source and context as they were.
 void CheckTransparentBlit(const std::uint8_t* data, std::size_t size);

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the committed seed inputs of the archive and blit fuzz targets (the BMP target starts from the
+"""Writes the committed seed inputs of the archive, blit and png fuzz targets (the BMP target starts from the
 raster fixtures). Run from anywhere; the files are the same on every run."""
 import os
 import random
 import struct
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -52,6 +53,47 @@ def archive(kind, count, attrs, sheet, signature="Varnsel_Stock"):
     return signature.encode() + kind.encode() + struct.pack("<i", count) + bytes(attrs) + sheet
 
 
+def png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+ADAM7 = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
+
+
+def png(width, height, depth, colour, sample, interlaced=False, plte=None, trns=None, extra=b""):
+    """sample(x, y, s): sample s of the pixel; rows are packed MSB first, filter type 0."""
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[colour]
+    passes = ADAM7 if interlaced else [(0, 0, 1, 1)]
+    raw = bytearray()
+    for x0, y0, dx, dy in passes:
+        xs = range(x0, width, dx)
+        if not xs:
+            continue
+        for y in range(y0, height, dy):
+            bits, acc, row = 0, 0, bytearray([0])
+            for x in xs:
+                for s in range(channels):
+                    v = sample(x, y, s) & ((1 << depth) - 1)
+                    if depth == 16:
+                        row += struct.pack(">H", v)
+                        continue
+                    acc, bits = (acc << depth) | v, bits + depth
+                    if bits == 8:
+                        row.append(acc)
+                        acc, bits = 0, 0
+            if bits:
+                row.append(acc << (8 - bits))
+            raw += row
+    out = b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0,
+                                                                   int(interlaced)))
+    out += extra
+    if plte:
+        out += png_chunk(b"PLTE", b"".join(bytes(c) for c in plte))
+    if trns:
+        out += png_chunk(b"tRNS", trns)
+    return out + png_chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + png_chunk(b"IEND", b"")
+
+
 def write(folder, name, data):
     os.makedirs(os.path.join(HERE, "corpus", folder), exist_ok=True)
     with open(os.path.join(HERE, "corpus", folder, name), "wb") as f:
@@ -81,6 +123,21 @@ def main():
           archive("TItemTiles", 3, attrs[:3], bmp(480, 32, 1, mono, packed_rows(480, 32, 1, tile_pattern))))
     write("archive", "no_tiles.tia", archive("TTerrTiles", 0, [], b""))
     write("archive", "cut_after_attributes.tia", archive("TItemTiles", 4, attrs[:4], b""))
+
+    # PNG sheets of every colour type, some interlaced, with alpha, keys and ancillary chunks.
+    def pattern(x, y, s):
+        return x * 7 + y * 3 + s * 5
+
+    phys = png_chunk(b"pHYs", struct.pack(">IIB", 2835, 2835, 1))
+    write("png", "palette_2bit_interlaced.png",
+          png(13, 9, 2, 3, pattern, True, [(255, 0, 0), (0, 255, 0), (0, 0, 255), (9, 9, 9)], b"\x00\x80"))
+    write("png", "palette_8bit.png", png(32, 4, 8, 3, lambda x, y, s: x * 8 + y, plte=sixteen * 8, extra=phys))
+    write("png", "grey_1bit.png", png(17, 5, 1, 0, pattern, extra=png_chunk(b"tEXt", b"Title\x00sheet")))
+    write("png", "grey_16bit_key.png", png(9, 7, 16, 0, lambda x, y, s: x * 4099 + y * 257, trns=b"\x10\x03"))
+    write("png", "grey_alpha_8bit.png", png(11, 6, 8, 4, pattern, True))
+    write("png", "rgb_8bit.png", png(10, 10, 8, 2, pattern, extra=png_chunk(b"gAMA", struct.pack(">I", 45455))))
+    write("png", "rgb_16bit_interlaced.png", png(9, 9, 16, 2, lambda x, y, s: x * 4099 + y * 257 + s, True))
+    write("png", "rgba_8bit.png", png(8, 8, 8, 6, pattern))
 
     # The blit target reads sizes, depths, tables, pixels, a position and a key from the bytes in turn.
     rng = random.Random(13)

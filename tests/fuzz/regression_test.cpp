@@ -56,7 +56,8 @@ TEST_P(FuzzInputs, SeedsAndFindingsPassTheCheck) {
 INSTANTIATE_TEST_SUITE_P(, FuzzInputs,
                          ::testing::Values(TTarget{"bmp", CheckBmp, FilesIn(RASTER_FIXTURES, ".bmp")},
                                            TTarget{"archive", CheckArchive, FilesIn(Inputs / "corpus" / "archive")},
-                                           TTarget{"blit", CheckTransparentBlit, FilesIn(Inputs / "corpus" / "blit")}),
+                                           TTarget{"blit", CheckTransparentBlit, FilesIn(Inputs / "corpus" / "blit")},
+                                           TTarget{"png", CheckPng, FilesIn(Inputs / "corpus" / "png")}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

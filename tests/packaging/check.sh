@@ -24,7 +24,7 @@ fail() {
 
 # Paths, relative to the prefix, of everything the install puts in place for the programs.
 installed_files() {
-    echo bin/mosvane bin/luvesk bin/tia share/man/man1/tia.1.gz
+    echo bin/mosvane bin/luvesk bin/tia share/man/man1/tia.1.gz share/bash-completion/completions/tia
     echo "share/applications/$mosvane.desktop" "share/applications/$luvesk.desktop"
     echo "share/metainfo/$mosvane.metainfo.xml" "share/metainfo/$luvesk.metainfo.xml"
     echo "share/mime/packages/$mosvane.xml"
@@ -142,7 +142,7 @@ dev)
     libdir=$(dirname "$(find "$dev" -name libtiles.a | head -n 1)")
     [ -f "$libdir/libraster.a" ] || fail "libraster.a is not beside libtiles.a"
     "$CXX" -std=c++20 -o "$dev/save_archive" "$source/tests/packaging/save_archive.cpp" \
-        -I"$dev/include/korrabin" -L"$libdir" -ltiles -lraster
+        -I"$dev/include/korrabin" -L"$libdir" -ltiles -lraster -lspng -lz
     "$dev/save_archive" "$dev/saved.TIA"
     "$SAVE_ARCHIVE" "$dev/in-tree.TIA"
     cmp "$dev/saved.TIA" "$dev/in-tree.TIA" || fail "the installed core saves another archive"

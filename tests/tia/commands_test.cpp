@@ -105,7 +105,8 @@ TEST(Info, ReportsKindCountSheetFormFileSizeAndFlagCounts) {
         EXPECT_EQ(got["file"], args[i + 2]);
         EXPECT_EQ(got["file_size"], cases[i].File.size());
         for (const auto& [key, value] : cases[i].Expected.items()) EXPECT_EQ(got[key], value) << key;
-        EXPECT_EQ(got.size(), 11u) << got.dump();  // no field more, none less
+        EXPECT_EQ(got.size(), 12u) << got.dump();  // no field more, none less
+        EXPECT_EQ(got["missing_bytes"], 0);
     }
 
     // The text form says the same for one of them.

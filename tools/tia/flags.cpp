@@ -166,6 +166,12 @@ std::map<std::int32_t, std::uint8_t> ReadJson(const std::string& text, const TKi
 
 }  // namespace
 
+std::string AsciiLower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return text;
+}
+
 TFlagChange ParseFlagChange(const std::string& text) {
     const auto colon = text.find(':');
     const std::string example = " (e.g. \"3,7-12:pass,target\")";
@@ -173,6 +179,10 @@ TFlagChange ParseFlagChange(const std::string& text) {
         throw TUsageError("\"" + text + "\": tiles and flags must be split by ':'" + example);
     TFlagChange change;
     for (const std::string& item : Split(text.substr(0, colon), ',')) {
+        if (AsciiLower(item) == "all") {
+            change.AllTiles = true;
+            continue;
+        }
         const auto dash = item.find('-');
         const auto first = Number<std::int32_t>(item.substr(0, dash));
         const auto last = dash == std::string::npos ? first : Number<std::int32_t>(item.substr(dash + 1));
@@ -180,9 +190,10 @@ TFlagChange ParseFlagChange(const std::string& text) {
             throw TUsageError("\"" + text + "\": \"" + item + "\" is no tile number or range" + example);
         change.Tiles.emplace_back(*first, *last);
     }
-    for (const std::string& name : Split(text.substr(colon + 1), ',')) {
+    for (const std::string& given : Split(text.substr(colon + 1), ',')) {
+        const std::string name = AsciiLower(given);
         if (!KindOfFlag(name))
-            throw TUsageError("\"" + text + "\": \"" + name +
+            throw TUsageError("\"" + text + "\": \"" + given +
                               "\" is no flag (terrain: pass, target; items: push, box)");
         change.Names.push_back(name);
     }
@@ -201,9 +212,7 @@ std::uint8_t FlagMask(const TKindInfo& kind, const std::vector<std::string>& nam
 
 std::string FlagFileFormat(const std::string& path) {
     const auto dot = path.rfind('.');
-    std::string ext = dot == std::string::npos ? "" : path.substr(dot + 1);
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    const std::string ext = AsciiLower(dot == std::string::npos ? "" : path.substr(dot + 1));
     if (ext == "csv" || ext == "json") return ext;
     throw TUsageError("\"" + path + "\": a flag file must end in .csv or .json");
 }

@@ -23,9 +23,10 @@ public:
 // once the archive is loaded.
 struct TFlagChange {
     std::vector<std::pair<std::int32_t, std::int32_t>> Tiles;  // first, last (inclusive)
-    std::vector<std::string> Names;
+    bool AllTiles = false;                                     // "all:pass": every tile of the archive
+    std::vector<std::string> Names;                            // in lower case
 };
-// TUsageError for bad syntax or a name that is no flag of either kind.
+// TUsageError for bad syntax or a name that is no flag of either kind. Names and "all" in any case.
 TFlagChange ParseFlagChange(const std::string& text);
 // The bits the names stand for in kind; TUsageError for a flag of the other kind.
 std::uint8_t FlagMask(const TKindInfo& kind, const std::vector<std::string>& names);
@@ -40,6 +41,9 @@ nlohmann::ordered_json FlagsJson(const TAttrTiles& tiles);
 // without its byte gets the byte its two flags make; a row with one must agree with its flags. Fails
 // with an Exception naming the line or entry at fault.
 std::map<std::int32_t, std::uint8_t> ReadFlagFile(const std::string& path, const TKindInfo& kind);
+
+// Only the letters A to Z lowered: names and extensions on the command line.
+std::string AsciiLower(std::string text);
 
 // The whole file, for the flag files and an archive's stored bytes.
 std::string ReadWholeFile(const std::string& path);

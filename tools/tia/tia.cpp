@@ -1,12 +1,16 @@
 #include "tia.h"
 
+#include <sys/stat.h>
+
 #include <CLI/CLI.hpp>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 
 #include "errors.h"
 #include "flags.h"
+#include "pngcodec.h"
 #include "streams.h"
 
 namespace {
@@ -18,17 +22,81 @@ public:
     std::string File;
 };
 
-// Runs a step on a file; whatever it throws becomes the file's error with the editor's text for it.
+// Runs a step on a file; whatever it throws becomes the file's error with the editor's text for it, and
+// for a damaged picture what is wrong with it.
 template <class F>
 auto OnFile(const std::string& file, F&& step) -> decltype(step()) {
     try {
         return step();
     } catch (const TUsageError&) {
         throw;
+    } catch (const TInvalidImage& e) {
+        throw TFileError(file, e.Message() + " (" + e.Reason() + ").");
     } catch (...) {
         throw TFileError(file, ErrorBoxText(CurrentExceptionMessage()));
     }
 }
+
+// What a file is by its first bytes, when it is something tia could name: "a JPEG image", "a tile archive".
+std::string KindOfFile(const std::string& path) {
+    std::uint8_t head[16] = {};
+    try {
+        TFileReadStream stream(path);
+        stream.Read(head, sizeof head);
+    } catch (const Exception&) {
+        return "";
+    }
+    auto starts = [&](const char* text, std::size_t at = 0) {
+        return std::memcmp(head + at, text, std::strlen(text)) == 0;
+    };
+    if (AsciiLower(std::string(reinterpret_cast<const char*>(head), 13)) == AsciiLower(ArchiveSignature))
+        return "a tile archive";
+    if (IsPng(head, sizeof head)) return "a PNG image";
+    if (starts("BM")) return "a BMP image";
+    if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return "a JPEG image";
+    if (starts("GIF87a") || starts("GIF89a")) return "a GIF image";
+    if (starts("RIFF") && starts("WEBP", 8)) return "a WebP image";
+    if ((starts("II*") && head[3] == 0) || (starts("MM") && head[2] == 0 && head[3] == '*')) return "a TIFF image";
+    if (starts("qoif")) return "a QOI image";
+    return "";
+}
+
+// The same failure, told as what the file really is when that is not what the command reads.
+[[noreturn]] void RethrowNamed(const TFileError& e, bool wantArchive) {
+    const std::string kind = KindOfFile(e.File);
+    const bool readable = wantArchive ? kind == "a tile archive" : kind == "a BMP image" || kind == "a PNG image";
+    if (kind.empty() || readable) throw e;
+    throw TFileError(e.File, wantArchive ? "is " + kind + ", not a tile archive."
+                                         : "is " + kind + "; tia reads BMP and PNG sheets.");
+}
+
+// Refuses, before anything is written, an output that is one of the inputs (the same file by device and
+// inode, through any link) or another output.
+void RefuseOverwritingInputs(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs) {
+    auto sameFile = [](const std::string& a, const std::string& b) {
+        struct stat sa {
+        }, sb{};
+        if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
+            return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+        // One of them does not exist yet: the same name is the same file.
+        std::error_code failed;
+        const auto ca = std::filesystem::weakly_canonical(a, failed), cb = std::filesystem::weakly_canonical(b, failed);
+        return failed ? a == b : ca == cb;
+    };
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        if (outputs[i].empty()) continue;
+        for (const std::string& input : inputs)
+            if (!input.empty() && sameFile(outputs[i], input))
+                throw TUsageError(outputs[i] + ": is the input " + input + "; nothing was written");
+        for (std::size_t j = 0; j < i; ++j)
+            if (!outputs[j].empty() && sameFile(outputs[i], outputs[j]))
+                throw TUsageError(outputs[i] + ": is also the output " + outputs[j] + "; nothing was written");
+    }
+}
+
+// A sheet shorter than its headers say loads with its missing pixels as 0; tia says so.
+std::uint64_t MissingBytes(const TAttrTiles& tiles) { return tiles.Bitmap().Image().MissingBytes; }
+std::string ShortSheetText(std::uint64_t missing) { return "sheet is " + std::to_string(missing) + " bytes short"; }
 
 const char* CompressionName(std::uint32_t compression) {
     switch (compression) {
@@ -80,6 +148,7 @@ nlohmann::ordered_json InfoOf(const std::string& file, const TAttrTiles& tiles) 
             {"header", HeaderName(sheet.FileHeaderSize)},
             {"header_size", sheet.FileHeaderSize},
             {"file_size", OnFile(file, [&] { return std::filesystem::file_size(file); })},
+            {"missing_bytes", MissingBytes(tiles)},
             {"flags", {{kind.Flags[0].Name, flagged[0]}, {kind.Flags[1].Name, flagged[1]}}}};
 }
 
@@ -90,8 +159,9 @@ void PrintInfo(std::ostream& out, const nlohmann::ordered_json& info) {
         << "  sheet: " << info["width"] << " x " << info["height"] << ", " << info["bits_per_pixel"]
         << " bits per pixel, " << info["compression"].get<std::string>() << ", " << info["header"].get<std::string>()
         << " header (" << info["header_size"] << " bytes)\n"
-        << "  file: " << info["file_size"] << " bytes\n"
-        << "  flagged:";
+        << "  file: " << info["file_size"] << " bytes";
+    if (info["missing_bytes"] != 0) out << ", " << info["missing_bytes"] << " bytes of the sheet missing (read as 0)";
+    out << "\n  flagged:";
     const char* separator = " ";
     for (const auto& [name, count] : flags.items()) {
         out << separator << name << " " << count;
@@ -116,18 +186,25 @@ int EachFile(const std::vector<std::string>& files, std::ostream& err,
 }
 
 std::unique_ptr<TAttrTiles> Open(const std::string& file) {
-    return OnFile(file, [&] { return OpenTiles(file); });
+    try {
+        return OnFile(file, [&] { return OpenTiles(file); });
+    } catch (const TFileError& e) {
+        RethrowNamed(e, true);
+    }
 }
 
 // Files written together: each goes in its own new file beside the target, and they replace their targets
 // only once every one is complete.
 class TOutputs {
 public:
-    void Add(const std::string& path, const void* data, std::size_t size) {
+    void Add(const std::string& path, const std::function<void(TStream&)>& write) {
         OnFile(path, [&] {
             FStreams.push_back({path, std::make_unique<TSafeFileWriteStream>(path)});
-            FStreams.back().second->WriteBuffer(data, size);
+            write(*FStreams.back().second);
         });
+    }
+    void Add(const std::string& path, const void* data, std::size_t size) {
+        Add(path, [&](TStream& stream) { stream.WriteBuffer(data, size); });
     }
     void Commit() {
         for (auto& [path, stream] : FStreams) OnFile(path, [&] { stream->Commit(); });
@@ -143,9 +220,9 @@ std::string FlagFileText(const TAttrTiles& tiles, const std::string& path) {
 
 struct TArgs {
     std::vector<std::string> Files;
-    std::string Archive, Sheet, Output, FlagFile, Kind;
+    std::string Archive, Sheet, Output, FlagFile, Kind, Format;
     std::vector<std::string> Set, Clear;
-    bool Json = false;
+    bool Json = false, Strict = false, Force = false;
 };
 
 int RunInfo(const TArgs& args, std::ostream& out, std::ostream& err) {
@@ -167,6 +244,8 @@ int RunCheck(const TArgs& args, std::ostream& out, std::ostream& err) {
     for (const std::string& file : args.Files) {
         try {
             const auto tiles = Open(file);
+            if (const std::uint64_t missing = MissingBytes(*tiles))
+                throw TFileError(file, ErrorBoxText(ShortSheetText(missing)));
             const char* kind = KindOf(*tiles).Name;
             if (args.Json)
                 all.push_back({{"file", file}, {"ok", true}, {"kind", kind}, {"count", tiles->Count()}});
@@ -184,15 +263,29 @@ int RunCheck(const TArgs& args, std::ostream& out, std::ostream& err) {
     return status;
 }
 
+// "bmp" or "png": --format, else the output's extension (a name without .png gets the sheet as stored).
+std::string SheetFormat(const TArgs& args) {
+    if (!args.Format.empty()) return args.Format;
+    const auto dot = args.Output.rfind('.');
+    return dot != std::string::npos && AsciiLower(args.Output.substr(dot + 1)) == "png" ? "png" : "bmp";
+}
+
 int RunExtract(const TArgs& args) {
     if (!args.FlagFile.empty()) FlagFileFormat(args.FlagFile);
+    RefuseOverwritingInputs({args.Archive}, {args.Output, args.FlagFile});
     const auto tiles = Open(args.Archive);
-    // The sheet exactly as stored: everything after the attribute bytes of an archive that loaded.
-    const std::string bytes = OnFile(args.Archive, [&] { return ReadWholeFile(args.Archive); });
-    const std::uint64_t sheetAt = tiles->SheetOffset();
-    if (bytes.size() <= sheetAt) throw TFileError(args.Archive, ErrorBoxText("the archive changed while it was read"));
     TOutputs outputs;
-    outputs.Add(args.Output, bytes.data() + sheetAt, bytes.size() - sheetAt);
+    std::string bytes;
+    if (SheetFormat(args) == "png") {
+        outputs.Add(args.Output, [&](TStream& stream) { WritePng(tiles->Bitmap().Image(), stream); });
+    } else {
+        // The sheet exactly as stored: everything after the attribute bytes of an archive that loaded.
+        bytes = OnFile(args.Archive, [&] { return ReadWholeFile(args.Archive); });
+        const std::uint64_t sheetAt = tiles->SheetOffset();
+        if (bytes.size() <= sheetAt)
+            throw TFileError(args.Archive, ErrorBoxText("the archive changed while it was read"));
+        outputs.Add(args.Output, bytes.data() + sheetAt, bytes.size() - sheetAt);
+    }
     if (!args.FlagFile.empty()) {
         const std::string text = FlagFileText(*tiles, args.FlagFile);
         outputs.Add(args.FlagFile, text.data(), text.size());
@@ -201,8 +294,35 @@ int RunExtract(const TArgs& args) {
     return 0;
 }
 
-int RunPack(const TArgs& args) {
+// What the import rules did to a sheet of that size: columns cut or filled, rows cut, whole tiles lost.
+std::vector<std::string> ImportChanges(const TReadFacts& facts, std::int32_t count) {
+    const std::int64_t w = facts.Width, h = facts.Height;
+    const std::int64_t extraCols = w > SheetWidth ? w - SheetWidth : 0, extraRows = h % TileSize;
+    auto range = [](const char* what, std::int64_t first, std::int64_t last) {
+        return first == last ? std::string(what) + " " + std::to_string(first)
+                             : std::string(what) + "s " + std::to_string(first) + "\u2013" + std::to_string(last);
+    };
+    std::string text;
+    auto add = [&](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+    if (w < SheetWidth) add(range("column", w, SheetWidth - 1) + " filled with white");
+    if (extraCols && extraRows)
+        add(std::to_string(extraCols) + " columns and " + std::to_string(extraRows) + " rows dropped");
+    else if (extraCols)
+        add(range("column", SheetWidth, w - 1) + " dropped");
+    else if (extraRows)
+        add(range("row", h - extraRows, h - 1) + " dropped");
+    const std::int64_t tiles = (w / TileSize) * (h / TileSize);
+    if (tiles > count) add(std::to_string(tiles - count) + " of " + std::to_string(tiles) + " tiles lost");
+    std::vector<std::string> changes;
+    if (!text.empty()) changes.push_back(std::to_string(w) + " x " + std::to_string(h) + ": " + text);
+    if (facts.NonOpaque)
+        changes.push_back(std::to_string(facts.NonOpaque) + " pixels not opaque: their alpha dropped, colours kept");
+    return changes;
+}
+
+int RunPack(const TArgs& args, std::ostream& err) {
     const TKindInfo& kind = *KindByName(args.Kind);
+    RefuseOverwritingInputs({args.Sheet, args.FlagFile}, {args.Output});
     std::map<std::int32_t, std::uint8_t> bytes;
     if (!args.FlagFile.empty()) {
         FlagFileFormat(args.FlagFile);
@@ -210,9 +330,18 @@ int RunPack(const TArgs& args) {
     }
     // What the editor does: New of the kind, Import, the flags ticked, Save.
     const auto tiles = NewTiles(kind);
-    OnFile(args.Sheet, [&] { tiles->ImportBitmap(args.Sheet); });
+    TReadFacts facts;
+    try {
+        OnFile(args.Sheet, [&] { tiles->ImportBitmap(args.Sheet, &facts); });
+    } catch (const TFileError& e) {
+        RethrowNamed(e, false);
+    }
     // The editor offers no Save for a set without tiles.
     if (tiles->Count() == 0) throw TFileError(args.Sheet, ErrorBoxText(SNoTiles));
+    const std::vector<std::string> changes = ImportChanges(facts, tiles->Count());
+    for (const std::string& change : changes) err << args.Sheet << ": " << change << "\n";
+    if (args.Strict && !changes.empty())
+        throw TFileError(args.Sheet, "the sheet does not fit the archive as it is (--strict); nothing was written.");
     for (const auto& [tile, byte] : bytes) {
         if (tile >= tiles->Count())
             throw TFileError(args.FlagFile, ErrorBoxText("tile " + std::to_string(tile) + " is not in the sheet's " +
@@ -224,6 +353,12 @@ int RunPack(const TArgs& args) {
 }
 
 int RunFlags(const TArgs& args, std::ostream& out) {
+    // The tiles of a change, "all" made concrete once the count is known.
+    auto tilesOf = [](const TFlagChange& change, std::int32_t count) {
+        auto tiles = change.Tiles;
+        if (change.AllTiles && count > 0) tiles.emplace_back(0, count - 1);
+        return tiles;
+    };
     std::vector<TFlagChange> set, clear;
     for (const std::string& text : args.Set) set.push_back(ParseFlagChange(text));
     for (const std::string& text : args.Clear) clear.push_back(ParseFlagChange(text));
@@ -244,7 +379,7 @@ int RunFlags(const TArgs& args, std::ostream& out) {
             } catch (const TUsageError& e) {
                 throw TUsageError(args.Archive + ": " + e.what());
             }
-            for (const auto& [first, last] : change.Tiles) {
+            for (const auto& [first, last] : tilesOf(change, tiles->Count())) {
                 if (last >= tiles->Count())
                     throw TUsageError(args.Archive + ": tile " + std::to_string(last) + " is beyond its " +
                                       std::to_string(tiles->Count()) + " tiles");
@@ -262,6 +397,11 @@ int RunFlags(const TArgs& args, std::ostream& out) {
         changed = changed || updated != old;
         tiles->SetAttr(tile, updated);
     }
+    // Writing a short sheet back would make its missing pixels part of the file for good.
+    if (const std::uint64_t missing = MissingBytes(*tiles); changed && missing && !args.Force)
+        throw TFileError(args.Archive, ShortSheetText(missing) +
+                                           "; writing it would keep the missing pixels as 0 for "
+                                           "good (--force writes it anyway).");
     // An archive whose flags already read so is left untouched, sheet bytes and all.
     if (changed) OnFile(args.Archive, [&] { tiles->SaveToFile(args.Archive); });
     return 0;
@@ -274,7 +414,8 @@ int RunTia(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     app.set_version_flag("--version", std::string("tia ") + TIA_VERSION);
     app.require_subcommand(1);
     TArgs args;
-    const std::string flagHelp = "flag names: terrain pass, target; items push, box";
+    const std::string flagHelp =
+        "flag names (any case): terrain pass, target; items push, box; tiles \"all\" for every tile";
 
     auto* info = app.add_subcommand("info", "Kind, tile count, sheet format, file size and flag counts of archives");
     info->add_option("FILE", args.Files, "Tile archives")->required();
@@ -285,24 +426,29 @@ int RunTia(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     check->add_option("FILE", args.Files, "Tile archives")->required();
     check->add_flag("--json", args.Json, "One JSON array of objects instead of text");
 
-    auto* extract = app.add_subcommand("extract", "Writes an archive's sheet as stored, and its flags");
+    auto* extract = app.add_subcommand("extract", "Writes an archive's sheet as stored (or as a PNG), and its flags");
     extract->add_option("ARCHIVE", args.Archive, "Tile archive")->required();
-    extract->add_option("-o,--output", args.Output, "The sheet's BMP file")->required();
+    extract->add_option("-o,--output", args.Output, "The sheet's file: BMP, or PNG when it ends in .png")->required();
+    extract->add_option("--format", args.Format, "bmp (the sheet as stored) or png, whatever the name")
+        ->transform(CLI::IsMember({"bmp", "png"}, CLI::ignore_case));
     extract->add_option("--flags", args.FlagFile, "Flag file to write: .csv or .json");
 
-    auto* pack = app.add_subcommand("pack", "Makes an archive from a BMP sheet, as the editor's New, Import and Save");
+    auto* pack =
+        app.add_subcommand("pack", "Makes an archive from a BMP or PNG sheet, as the editor's New, Import and Save");
     pack->add_option("--kind", args.Kind, "terrain or items")
         ->required()
-        ->check(CLI::IsMember({TerrainKind.Name, ItemsKind.Name}));
-    pack->add_option("SHEET", args.Sheet, "BMP file")->required();
+        ->transform(CLI::IsMember({TerrainKind.Name, ItemsKind.Name}, CLI::ignore_case));
+    pack->add_option("SHEET", args.Sheet, "BMP or PNG file")->required();
     pack->add_option("-o,--output", args.Output, "Tile archive to write")->required();
     pack->add_option("--flags", args.FlagFile, "Flag file to read: .csv or .json");
+    pack->add_flag("--strict", args.Strict, "Exit 1 and write nothing when the import rules cut or fill the sheet");
 
     auto* flags = app.add_subcommand("flags", "Lists the flags of each tile, or sets and clears them");
     flags->add_option("ARCHIVE", args.Archive, "Tile archive")->required();
     flags->add_option("--set", args.Set, "TILES:FLAGS to set, e.g. 3,7-12:pass,target; " + flagHelp);
     flags->add_option("--clear", args.Clear, "TILES:FLAGS to clear, e.g. 0-9:target");
     flags->add_flag("--json", args.Json, "List as JSON instead of CSV");
+    flags->add_flag("--force", args.Force, "Rewrite an archive whose sheet is shorter than its headers say");
 
     // CLI11 would only say that a command is required.
     if (argc > 1 && argv[1][0] != '-') {
@@ -324,7 +470,7 @@ int RunTia(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         if (info->parsed()) return RunInfo(args, out, err);
         if (check->parsed()) return RunCheck(args, out, err);
         if (extract->parsed()) return RunExtract(args);
-        if (pack->parsed()) return RunPack(args);
+        if (pack->parsed()) return RunPack(args, err);
         return RunFlags(args, out);
     } catch (const TUsageError& e) {
         err << e.what() << "\n";
