@@ -233,9 +233,12 @@ TEST_F(DesktopTest, WindowAndDialogsStayOnTheScreen) {
     }
 
     // A dialog placed over the window, and the two centred ones: each wholly on the screen once it shows.
-    const auto checkAndClose = [](const char* name, std::function<QWidget*()> dialog, const QRect& area) {
-        return TStep{name, [dialog, area] { return dialog() && area.contains(dialog()->frameGeometry()); },
-                     [] { PressKey("Escape"); }};
+    // Once it lies wholly on the screen, the dialog is closed (the About box, which Escape leaves open, by its
+    // OK button).
+    const auto checkAndClose = [](
+                                   const char* name, std::function<QWidget*()> dialog, const QRect& area,
+                                   std::function<void()> close = [] { PressKey("Escape"); }) {
+        return TStep{name, [dialog, area] { return dialog() && area.contains(dialog()->frameGeometry()); }, close};
     };
     RunWithDialogs(*form.mnuImport,
                    {{"type the name", FileDialogReady(), [&] { TypeText(Path("missing.bmp")); }},
@@ -251,9 +254,9 @@ TEST_F(DesktopTest, WindowAndDialogsStayOnTheScreen) {
                      }},
                     checkAndClose(
                         "the error box on the screen", [] { return ActiveModal<QMessageBox>(); }, available)});
-    RunWithDialogs(*form.mnuAbout,
-                   {checkAndClose(
-                       "the About box on the screen", [] { return ActiveModal<TAboutBox>(); }, available)});
+    RunWithDialogs(*form.mnuAbout, {checkAndClose(
+                                       "the About box on the screen", [] { return ActiveModal<TAboutBox>(); },
+                                       available, [] { ActiveModal<TAboutBox>()->OKButton->click(); })});
     RunWithDialogs(*form.mnuNew,
                    {checkAndClose(
                        "the kind dialog on the screen", [] { return ActiveModal<TTileKindDlg>(); }, available)});
