@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QToolTip>
 #include <QUndoStack>
 #include <QWidget>
 #include <algorithm>
@@ -155,7 +156,11 @@ std::uint8_t TFlagPanel::ShownFlags(int n) const {
     return FTiles->GetAttr(n) & FlagBits;
 }
 
-void TFlagPanel::SayNothingSelected() { lblTileNo->setText(QString::fromUtf8("沒有符合的圖片，選取不變")); }
+// A note over the label, which keeps naming the selection that stays.
+void TFlagPanel::SayNothingSelected() {
+    QToolTip::showText(lblTileNo->mapToGlobal(QPoint(0, lblTileNo->height())),
+                       QString::fromUtf8("沒有符合的圖片，選取不變"), lblTileNo);
+}
 
 QString TFlagPanel::PanelChangeText() const { return QString::fromUtf8("編號 %1 的屬性").arg(CurrentTile(FGrid)); }
 

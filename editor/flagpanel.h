@@ -68,7 +68,7 @@ public:
     QString PanelChangeText() const;
     // Tile n's two flag bits as the user sees them: for the tile the boxes show, what they show.
     std::uint8_t ShownFlags(int n) const;
-    // After a command found no tile to select: the label says so; the selection stays as it was.
+    // After a command found no tile to select: a note on the label says so; the selection stays as it was.
     void SayNothingSelected();
     // Writes the boxes into the current tile as one undo step, when one tile is selected and they differ.
     void CommitPanel();

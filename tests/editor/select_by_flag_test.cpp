@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <QToolTip>
 
 #include "editing.h"
 
@@ -11,6 +12,8 @@ namespace {
 
 class SelectByFlagTest : public EditingTest {
 public:
+    // The note shown over the panel's label, if any.
+    static std::string Note() { return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string(); }
     std::vector<int> Tiles(const std::function<bool(int)>& test) const {
         std::vector<int> tiles;
         for (int n = 0; n < Form.Tiles().Count(); ++n)
@@ -90,7 +93,8 @@ TEST_F(SelectByFlagTest, ATickAppliesToTheWholeSelection) {
     // Now no tile is without a flag.
     Keys(QKeySequence(Qt::CTRL | Qt::Key_0));
     EXPECT_EQ(Grid().SelectedCount(), 8);
-    EXPECT_EQ(TileNo(), "沒有符合的圖片，選取不變");
+    EXPECT_EQ(TileNo(), "編號: 已選取 8 張圖片");
+    EXPECT_EQ(Note(), "沒有符合的圖片，選取不變");
 }
 
 // Nothing to select: the selection, the boxes and the set stay; the label says so until the next selection.
@@ -102,18 +106,19 @@ TEST_F(SelectByFlagTest, NoTileToSelectLeavesTheSelection) {
     Keys(QKeySequence(Qt::CTRL | Qt::Key_1));
     EXPECT_EQ(Grid().Selection(), (std::vector<int>{5, 6, 7}));
     EXPECT_EQ(Current(), 7);
-    EXPECT_EQ(TileNo(), "沒有符合的圖片，選取不變");
+    EXPECT_EQ(TileNo(), "編號: 5 - 7");
+    EXPECT_EQ(Note(), "沒有符合的圖片，選取不變");
     EXPECT_EQ(Bit0()->checkState(), Qt::Unchecked);
     EXPECT_EQ(Attrs(), attrs);
-    Click(3);
-    EXPECT_EQ(TileNo(), "編號: 3");
 
     // On a set without tiles every selection finds nothing.
     Form.Answer(ChooseKindOk());
     Form.mnuNew->trigger();
     for (QAction* item : {Form.mnuSelectAll, Form.mnuSelectFlag[0], Form.mnuSelectNoFlag}) {
+        QToolTip::showText(QPoint(0, 0), QStringLiteral("-"));
         item->trigger();
-        EXPECT_EQ(TileNo(), "沒有符合的圖片，選取不變");
+        EXPECT_EQ(Note(), "沒有符合的圖片，選取不變");
+        EXPECT_EQ(TileNo(), "編號:");
         EXPECT_EQ(Grid().SelectedCount(), 1);
     }
     EXPECT_TRUE(Errors.Texts.empty());
