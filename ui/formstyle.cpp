@@ -75,10 +75,15 @@ private:
 // frame, lands at the designed place) until it happens to be moved again. The extents are therefore
 // taken from the X server itself, when the window manager announces them (_NET_FRAME_EXTENTS), and the
 // window is placed once by its client area, which needs no knowledge of the frame on Qt's side.
+// Without an X connection the frame Qt reports at the first expose is the one (the offscreen platform's).
 class TFramePlacer : public QObject, public QAbstractNativeEventFilter {
 public:
     TFramePlacer(QWidget& window, const QPoint& topLeft, const QSize& outerSize, xcb_connection_t* connection)
         : QObject(&window), FWindow(window), FTopLeft(topLeft), FOuterSize(outerSize), FConnection(connection) {
+        if (!FConnection) {
+            window.windowHandle()->installEventFilter(this);
+            return;
+        }
         FClient = xcb_window_t(window.winId());
         const char name[] = "_NET_FRAME_EXTENTS";
         xcb_intern_atom_reply_t* atom =
@@ -88,6 +93,18 @@ public:
         QCoreApplication::instance()->installNativeEventFilter(this);
     }
     ~TFramePlacer() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose && !FPlaced) {
+            FPlaced = true;
+            const QRect frame = FWindow.frameGeometry(), client = FWindow.geometry();
+            const QMargins extents(client.left() - frame.left(), client.top() - frame.top(),
+                                   frame.right() - client.right(), frame.bottom() - client.bottom());
+            QMetaObject::invokeMethod(
+                this, [this, extents] { Place(extents); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (FPlaced || type != "xcb_generic_event_t") return false;
@@ -167,12 +184,11 @@ QPoint FitFrame(const QRect& frame, const QRect& available) {
 void PlaceFrame(QWidget& window, const QPoint& topLeft, const QSize& outerSize) {
     if (outerSize.isValid()) window.resize(outerSize);
     window.move(FittedTopLeft(window, topLeft, outerSize.isValid() ? outerSize : window.sizeHint()));
-    // Only a window manager on X frames the window; elsewhere the window is where it was put. (The offscreen
-    // platform may offer the X11 interface too, without a connection.)
+    // The offscreen platform may offer the X11 interface too, without a connection.
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || !x11 || !x11->connection()) return;
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection();
     window.createWinId();
-    new TFramePlacer(window, topLeft, outerSize, x11->connection());
+    new TFramePlacer(window, topLeft, outerSize, onX ? x11->connection() : nullptr);
 }
 
 void CenterOnScreen(QWidget& window) {
