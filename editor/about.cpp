@@ -93,9 +93,9 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
     const QString contact = tr("%1 <%2>").arg(tr(KorrabinContactTeam), QString::fromUtf8(KorrabinContactMail));
     lblContact = MakeLink(Panel1, "lblContact", contact, {8, 80, 257, 17}, 0, font());
 
-    // Drawn in a face with Arial's metrics, so the line and its underline fit the label made for Arial;
-    // the face the font system offers for "Arial" may be a taller one.
-    QFont webFont(QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+    // Arial where it is installed, the face the box names; else a face with its metrics, so the line and
+    // its underline fit the label made for Arial.
+    QFont webFont(QStringList{QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
     webFont.setPixelSize(15);
     webFont.setItalic(true);
     Label1 = MakeLink(Panel1, "Label1", QString::fromUtf8(KorrabinWebUrl), {8, 96, 257, 17}, 1, webFont);

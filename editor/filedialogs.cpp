@@ -11,17 +11,22 @@
 
 namespace {
 const char* const ArchiveFilter = QT_TRANSLATE_NOOP("TFileDialogs", "Tile Archives (*.TIA)|*.TIA");
-const char* const PictureFilter = QT_TRANSLATE_NOOP("TFileDialogs", "Bitmaps (*.bmp)|*.bmp");
+// PNG beside BMP first; the BMP-only entry stays for those who want just that.
+const char* const PictureFilter =
+    QT_TRANSLATE_NOOP("TFileDialogs", "Bitmaps (*.bmp;*.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp");
 
-// "Tile Archives (*.TIA)|*.TIA", in the language in use, as the name filters of a file dialog: one per description and
-// pattern pair, the patterns in the parentheses where the dialog looks for them.
+// "Tile Archives (*.TIA)|*.TIA", in the language in use, as the name filters of a file dialog: one per
+// description and pattern pair, the patterns in the parentheses where the dialog looks for them, separated by
+// spaces as it wants them ("Bitmaps (*.bmp;*.png)" becomes "Bitmaps (*.bmp *.png)").
 QStringList NameFilters(const char* filter) {
     QStringList result;
     const QStringList parts = QCoreApplication::translate("TFileDialogs", filter).split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString patterns = parts[i + 1].split(QLatin1Char(';')).join(QLatin1Char(' '));
-        const QString suffix = QStringLiteral(" (%1)").arg(patterns);
-        result << (parts[i].endsWith(suffix.mid(1)) ? parts[i] : parts[i] + suffix);
+        QString description = parts[i];
+        const QString listed = QStringLiteral(" (%1)").arg(parts[i + 1]);
+        if (description.endsWith(listed)) description.chop(listed.size());
+        result << description + QStringLiteral(" (%1)").arg(patterns);
     }
     return result;
 }

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QToolTip>
 #include <QUndoStack>
 #include <QWidget>
 #include <algorithm>
@@ -145,16 +146,35 @@ std::uint8_t TFlagPanel::PanelAttr() const {
     return attr;
 }
 
-// The whole byte counts, as the write-back rebuilds it.
+bool TFlagPanel::OneTileShown() const { return FGrid.SelectedCount() == 1 && CurrentTile(FGrid) < FTiles->Count(); }
+
+// Only the two flag bits count: the boxes show nothing else, so bits 2 to 7 are no change the user made.
 bool TFlagPanel::PanelPending() const {
-    if (FGrid.SelectedCount() > 1 || CurrentTile(FGrid) >= FTiles->Count()) return false;
-    return PanelAttr() != FTiles->GetAttr(CurrentTile(FGrid));
+    return OneTileShown() && PanelAttr() != (FTiles->GetAttr(CurrentTile(FGrid)) & FlagBits);
+}
+
+std::uint8_t TFlagPanel::ShownFlags(int n) const {
+    if (n == CurrentTile(FGrid) && OneTileShown()) return PanelAttr();
+    return FTiles->GetAttr(n) & FlagBits;
+}
+
+// A note over the label, which keeps naming the selection that stays.
+void TFlagPanel::SayNothingSelected() {
+    QToolTip::showText(lblTileNo->mapToGlobal(QPoint(0, lblTileNo->height())), tr("沒有符合的圖片，選取不變"),
+                       lblTileNo);
 }
 
 QString TFlagPanel::PanelChangeText() const { return tr("編號 %1 的屬性").arg(CurrentTile(FGrid)); }
 
 void TFlagPanel::CommitPanel() {
     if (PanelPending()) ChangeAttrs({CurrentTile(FGrid)}, {PanelAttr()}, PanelChangeText());
+}
+
+// Leaving a tile rebuilds its byte from the boxes. With its flags as they were, clearing its other bits
+// is no step of the user's: it neither goes on the history nor counts as a change.
+void TFlagPanel::LeaveTile() {
+    CommitPanel();
+    if (OneTileShown()) FTiles->SetAttr(CurrentTile(FGrid), PanelAttr());
 }
 
 void TFlagPanel::ChangeAttrs(const std::vector<int>& tiles, const std::vector<std::uint8_t>& bytes,

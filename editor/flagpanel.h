@@ -69,11 +69,24 @@ public:
     // what writing it back would be called in the Edit menu.
     bool PanelPending() const;
     QString PanelChangeText() const;
+    // Tile n's two flag bits as the user sees them: for the tile the boxes show, what they show.
+    std::uint8_t ShownFlags(int n) const;
+    // After a command found no tile to select: a note on the label says so; the selection stays as it was.
+    void SayNothingSelected();
     // Writes the boxes into the current tile as one undo step, when one tile is selected and they differ.
     void CommitPanel();
+    // Before the grid moves away from the current tile: commits the boxes, then rebuilds its byte from them.
+    void LeaveTile();
+
+private:
+public:
+    // The bits of the attribute byte the boxes show.
+    static constexpr std::uint8_t FlagBits = 3;
 
 private:
     void CreateControls(QWidget* parent);
+    // One tile selected, and the current cell holds it: the boxes are its working copy.
+    bool OneTileShown() const;
     // The visible page's boxes: bit 0 and bit 1 of the set's kind.
     QCheckBox* Bit0Box() const;
     QCheckBox* Bit1Box() const;

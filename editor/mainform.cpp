@@ -13,12 +13,15 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
+#include <QPen>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QUndoStack>
 #include <algorithm>
 #include <exception>
+#include <utility>
+#include <vector>
 
 #include "about.h"
 #include "drawgrid.h"
@@ -29,20 +32,36 @@
 #include "language.h"
 #include "screen.h"
 #include "paths.h"
+#include "settings.h"
 
 namespace {
 constexpr int ClientWidth = 481;
 constexpr int ClientHeight = 359;
 constexpr int MinGridRows = 10;
 
-QAction* MakeItem(QMenu* menu, const char* name, const QString& caption) {
+QAction* MakeItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys = {}) {
     QAction* item = menu->addAction(caption);
     item->setObjectName(QLatin1String(name));
+    item->setShortcut(keys);
     return item;
 }
 
 // The file name the caption and the question show.
 QString ShownName(const QString& fileName) { return fileName.isEmpty() ? TMainForm::tr("Untitled") : fileName; }
+
+const QString ShowMarksKey = QStringLiteral("View/ShowMarks");
+
+// One mark per flag, each in a corner of its own with a shape and colour of its own: a round one for
+// bit 0, a square one for bit 1. Sizes are in the grid's pixels; the painter scales them to the screen.
+struct TMarkLook {
+    QRectF Place;
+    QColor Colour;
+    bool Round;
+};
+const TMarkLook MarkLooks[2] = {
+    {QRectF(2.5, 2.5, 9, 9), QColor(40, 200, 60), true},
+    {QRectF(20.5, 2.5, 9, 9), QColor(255, 140, 0), false},
+};
 
 }  // namespace
 
@@ -56,8 +75,9 @@ TMainForm::TMainForm(QWidget* parent)
     CreateControls();
     CreateMenu();
     CreateEditMenu();
+    CreateViewMenu();
     // The menus are windows of their own, which the form's font does not reach by itself.
-    for (QMenu* menu : {F1, E1, H1}) menu->setFont(font());
+    for (QMenu* menu : {F1, E1, V1, H1, mnuRecent}) menu->setFont(font());
     // The client area keeps its size; the window is as large as it and the menu bar.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     PlaceFrame(*this, QPoint(197, 176));
@@ -92,6 +112,7 @@ void TMainForm::CreateControls() {
         grdPreviewSelectCell(grdPreview, col, row, canSelect);
     };
     grdPreview->OnSelectionChange = [this] { grdPreviewSelectionChange(grdPreview); };
+    grdPreview->OnCellHint = [this](int col, int row) { return grdPreviewCellHint(col, row); };
     // What a handler lets out during a mouse, key, wheel or paint event ends in the error box, as it
     // would from a menu command; the grid counts the request as refused.
     grdPreview->OnHandlerError = [](std::exception_ptr error) { Guard([&] { std::rethrow_exception(error); }); };
@@ -100,7 +121,11 @@ void TMainForm::CreateControls() {
 
     // The attribute panel makes its controls; the window holds them as its own.
     FPanel = std::make_unique<TFlagPanel>(client, *grdPreview, FTiles, *FHistory);
-    FPanel->OnChange = [this] { UpdateEditMenu(); };
+    FPanel->OnChange = [this] {
+        UpdateEditMenu();
+        // The marks show a tick at once, before it is written back.
+        if (mnuShowMarks && mnuShowMarks->isChecked()) grdPreview->InvalidateGrid();
+    };
     GroupBox1 = FPanel->GroupBox1;
     lblTileNo = FPanel->lblTileNo;
     nbkTileAttr = FPanel->nbkTileAttr;
@@ -116,32 +141,37 @@ void TMainForm::CreateMenu() {
 
     F1 = bar->addMenu(tr("檔案(&F)"));
     F1->setObjectName(QStringLiteral("F1"));
-    mnuNew = MakeItem(F1, "mnuNew", tr("開新檔案(&N)"));
-    mnuOpen = MakeItem(F1, "mnuOpen", tr("開啟舊檔(&O)..."));
+    mnuNew = MakeItem(F1, "mnuNew", tr("開新檔案(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuOpen = MakeItem(F1, "mnuOpen", tr("開啟舊檔(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O));
     F1->addSeparator()->setObjectName(QStringLiteral("N3"));
-    mnuSave = MakeItem(F1, "mnuSave", tr("儲存(&S)"));
+    mnuSave = MakeItem(F1, "mnuSave", tr("儲存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
     mnuSave->setProperty("Tag", 0);
-    mnuSaveAs = MakeItem(F1, "mnuSaveAs", tr("另儲新檔(&A)..."));
+    mnuSaveAs = MakeItem(F1, "mnuSaveAs", tr("另儲新檔(&A)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     mnuSaveAs->setProperty("Tag", 1);
     F1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    mnuImport = MakeItem(F1, "mnuImport", tr("匯入圖檔(&I)..."));
+    mnuImport = MakeItem(F1, "mnuImport", tr("匯入圖檔(&I)..."), QKeySequence(Qt::CTRL | Qt::Key_I));
     F1->addSeparator()->setObjectName(QStringLiteral("N2"));
-    mnuExit = MakeItem(F1, "mnuExit", tr("結束(&X)"));
+    mnuRecent = F1->addMenu(tr("最近開啟的檔案(&R)"));
+    mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
+    FRecent = new TRecentFiles(*mnuRecent);
+    FRecent->OnOpen = [this](const QString& path) { Guard([&] { OpenRecent(path); }); };
+    mnuExit = MakeItem(F1, "mnuExit", tr("結束(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     H1 = bar->addMenu(tr("說明(&H)"));
     H1->setObjectName(QStringLiteral("H1"));
     mnuAbout = MakeItem(H1, "mnuAbout", tr("關於(&A)"));
 
-    const auto handle = [this](QAction* item, void (TMainForm::*handler)(QObject*)) {
-        connect(item, &QAction::triggered, this, [this, item, handler] { Guard([&] { (this->*handler)(item); }); });
-    };
-    handle(mnuNew, &TMainForm::mnuNewClick);
-    handle(mnuOpen, &TMainForm::mnuOpenClick);
-    handle(mnuSave, &TMainForm::mnuSaveClick);
-    handle(mnuSaveAs, &TMainForm::mnuSaveClick);
-    handle(mnuImport, &TMainForm::mnuImportClick);
-    handle(mnuExit, &TMainForm::mnuExitClick);
-    handle(mnuAbout, &TMainForm::mnuAboutClick);
+    Handle(mnuNew, &TMainForm::mnuNewClick);
+    Handle(mnuOpen, &TMainForm::mnuOpenClick);
+    Handle(mnuSave, &TMainForm::mnuSaveClick);
+    Handle(mnuSaveAs, &TMainForm::mnuSaveClick);
+    Handle(mnuImport, &TMainForm::mnuImportClick);
+    Handle(mnuExit, &TMainForm::mnuExitClick);
+    Handle(mnuAbout, &TMainForm::mnuAboutClick);
+}
+
+void TMainForm::Handle(QAction* item, void (TMainForm::*handler)(QObject*)) {
+    connect(item, &QAction::triggered, this, [this, item, handler] { Guard([&] { (this->*handler)(item); }); });
 }
 
 std::unique_ptr<QFileDialog> TMainForm::NewFileDialog(TFileDialogKind kind) {
@@ -152,6 +182,8 @@ int TMainForm::ExecuteModal(QDialog& dialog) { return dialog.exec(); }
 
 int TMainForm::ShowModal(QDialog& dialog) {
     const QPointer<QWidget> focus = focusWidget();
+    // Placed over the window, which may lie near an edge of a small screen.
+    KeepOnScreen(dialog);
     const int result = ExecuteModal(dialog);
     // The window system may have given the activation elsewhere while the dialog was up (or, for a
     // dialog closed by a click, to nothing at all); take it back so the first key reaches the grid.
@@ -181,6 +213,8 @@ void TMainForm::UpdateView() {
     const bool hasTiles = FTiles->Count() != 0;
     mnuSave->setEnabled(hasTiles);
     mnuSaveAs->setEnabled(hasTiles);
+    for (int i = 0; i < 2; ++i)
+        mnuSelectFlag[i]->setText(tr("選取「%1」的圖片").arg(CoreText("TileKinds", FTiles->Kind().Flags[i].Caption)));
     grdPreview->SetRowCount(std::max(MinGridRows, FTiles->RowCount()));
     grdPreview->InvalidateGrid();
 }
@@ -211,6 +245,7 @@ void TMainForm::OpenFile(const QString& path) {
     try {
         FTiles = OpenTiles(FilePath(path));
         FFileName = path;
+        FRecent->Add(path);
     } catch (...) {
         UpdateView();
         FPanel->LoadPanelFromNewSet();
@@ -218,6 +253,17 @@ void TMainForm::OpenFile(const QString& path) {
     }
     UpdateView();
     FPanel->LoadPanelFromNewSet();
+}
+
+// A file that no longer opens shows Open's error and leaves the list.
+void TMainForm::OpenRecent(const QString& path) {
+    if (!CanDiscardChanges()) return;
+    try {
+        OpenFile(path);
+    } catch (...) {
+        FRecent->Remove(path);
+        throw;
+    }
 }
 
 // A relative path is taken from the working directory and kept absolute, as the dialog would give it, so
@@ -237,6 +283,7 @@ void TMainForm::mnuSaveClick(QObject* Sender) {
     FPanel->CommitPanel();
     FTiles->SaveToFile(FilePath(path));
     FFileName = path;
+    FRecent->Add(path);
     MarkSaved();
     UpdateView();
 }
@@ -275,7 +322,8 @@ TMainForm::TDropKind TMainForm::DropKind(const QMimeData* data, QString* path) {
     TDropKind kind = TDropKind::None;
     if (suffix.compare(QLatin1String("tia"), Qt::CaseInsensitive) == 0)
         kind = TDropKind::Archive;
-    else if (suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
+    else if (suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0 ||
+             suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
         kind = TDropKind::Picture;
     if (path) *path = file;
     return kind;
@@ -318,6 +366,7 @@ void TMainForm::grdPreviewDrawCell(QObject*, int ACol, int ARow, QPainter& Canva
         Canvas.setCompositionMode(QPainter::CompositionMode_Source);
         Canvas.drawImage(Rect.topLeft(), BlockToQImage(FTiles->Bitmap().Image(), TTiles::TileX(n), TTiles::TileY(n),
                                                        TileSize, TileSize));
+        if (mnuShowMarks->isChecked()) DrawMarks(Canvas, Rect, FPanel->ShownFlags(n));
     } else {
         Canvas.fillRect(Rect, Qt::black);
     }
@@ -326,7 +375,7 @@ void TMainForm::grdPreviewDrawCell(QObject*, int ACol, int ARow, QPainter& Canva
 // The boxes are a working copy of the current tile's flags: every request commits them, whether the
 // proposed cell is taken or not. A taken cell is shown alone until the grid says what it selected.
 void TMainForm::grdPreviewSelectCell(QObject*, int ACol, int ARow, bool& CanSelect) {
-    FPanel->CommitPanel();
+    FPanel->LeaveTile();
     const int n = TileAt(*grdPreview, ACol, ARow);
     if (n < FTiles->Count())
         FPanel->ShowTile(n);
@@ -335,6 +384,36 @@ void TMainForm::grdPreviewSelectCell(QObject*, int ACol, int ARow, bool& CanSele
 }
 
 void TMainForm::grdPreviewSelectionChange(QObject*) { FPanel->ShowSelection(); }
+
+// Outlined twice, dark inside light, so a mark stands out on a dark tile and a light one alike; the
+// rest of the cell shows the tile.
+void TMainForm::DrawMarks(QPainter& canvas, const QRect& rect, std::uint8_t flags) const {
+    canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    canvas.setRenderHint(QPainter::Antialiasing, true);
+    for (int i = 0; i < 2; ++i) {
+        if (!(flags & FTiles->Kind().Flags[i].Bit)) continue;
+        const TMarkLook& look = MarkLooks[i];
+        const QRectF place = look.Place.translated(rect.topLeft());
+        for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 3.0}, std::pair{QColor(Qt::black), 1.5}}) {
+            canvas.setPen(QPen(colour, width));
+            canvas.setBrush(look.Colour);
+            if (look.Round)
+                canvas.drawEllipse(place);
+            else
+                canvas.drawRect(place);
+        }
+    }
+}
+
+QString TMainForm::grdPreviewCellHint(int ACol, int ARow) const {
+    const int n = TileAt(*grdPreview, ACol, ARow);
+    if (n >= FTiles->Count()) return {};
+    QStringList flags;
+    for (const TFlagInfo& flag : FTiles->Kind().Flags)
+        if (FPanel->ShownFlags(n) & flag.Bit) flags << CoreText("TileKinds", flag.Caption);
+    const QString tile = tr("編號 %1").arg(n);
+    return flags.isEmpty() ? tile : tile + QStringLiteral(": ") + flags.join(tr("、"));
+}
 
 void TMainForm::cbxAttrClick(QObject* Sender) { FPanel->cbxAttrClick(Sender); }
 
@@ -347,8 +426,20 @@ void TMainForm::CreateEditMenu() {
     mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
     mnuRedo = MakeItem(E1, "mnuRedo", tr("重做(&R)"));
     mnuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    connect(mnuUndo, &QAction::triggered, this, [this] { Guard([&] { mnuUndoClick(mnuUndo); }); });
-    connect(mnuRedo, &QAction::triggered, this, [this] { Guard([&] { mnuRedoClick(mnuRedo); }); });
+    E1->addSeparator()->setObjectName(QStringLiteral("N4"));
+    mnuSelectAll = MakeItem(E1, "mnuSelectAll", tr("全選(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    // Captioned after the current kind's boxes by UpdateView.
+    mnuSelectFlag[0] = MakeItem(E1, "mnuSelectFlag0", QString(), QKeySequence(Qt::CTRL | Qt::Key_1));
+    mnuSelectFlag[0]->setProperty("Tag", 0);
+    mnuSelectFlag[1] = MakeItem(E1, "mnuSelectFlag1", QString(), QKeySequence(Qt::CTRL | Qt::Key_2));
+    mnuSelectFlag[1]->setProperty("Tag", 1);
+    mnuSelectNoFlag = MakeItem(E1, "mnuSelectNoFlag", tr("選取沒有屬性的圖片"), QKeySequence(Qt::CTRL | Qt::Key_0));
+    Handle(mnuUndo, &TMainForm::mnuUndoClick);
+    Handle(mnuRedo, &TMainForm::mnuRedoClick);
+    Handle(mnuSelectAll, &TMainForm::mnuSelectAllClick);
+    Handle(mnuSelectFlag[0], &TMainForm::mnuSelectFlagClick);
+    Handle(mnuSelectFlag[1], &TMainForm::mnuSelectFlagClick);
+    Handle(mnuSelectNoFlag, &TMainForm::mnuSelectNoFlagClick);
     connect(FHistory, &QUndoStack::indexChanged, this, [this] { UpdateEditMenu(); });
     connect(FHistory, &QUndoStack::cleanChanged, this, [this] { UpdateEditMenu(); });
     UpdateEditMenu();
@@ -366,6 +457,44 @@ void TMainForm::UpdateEditMenu() {
     mnuUndo->setText(caption(tr("復原(&U)"), pending ? FPanel->PanelChangeText() : FHistory->undoText()));
     mnuRedo->setEnabled(!pending && FHistory->canRedo());
     mnuRedo->setText(caption(tr("重做(&R)"), mnuRedo->isEnabled() ? FHistory->redoText() : QString()));
+}
+
+// The View menu, between Edit and Help.
+void TMainForm::CreateViewMenu() {
+    V1 = new QMenu(tr("檢視(&V)"), this);
+    V1->setObjectName(QStringLiteral("V1"));
+    menuBar()->insertMenu(H1->menuAction(), V1);
+    mnuShowMarks = MakeItem(V1, "mnuShowMarks", tr("顯示屬性標記(&M)"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    mnuShowMarks->setCheckable(true);
+    mnuShowMarks->setChecked(EditorSettings()->value(ShowMarksKey, false).toBool());
+    Handle(mnuShowMarks, &TMainForm::mnuShowMarksClick);
+}
+
+void TMainForm::mnuShowMarksClick(QObject*) {
+    EditorSettings()->setValue(ShowMarksKey, mnuShowMarks->isChecked());
+    grdPreview->InvalidateGrid();
+}
+
+void TMainForm::mnuSelectAllClick(QObject*) {
+    SelectTiles([](std::uint8_t) { return true; });
+}
+
+void TMainForm::mnuSelectFlagClick(QObject* Sender) {
+    const std::uint8_t bit = FTiles->Kind().Flags[Sender->property("Tag").toInt()].Bit;
+    SelectTiles([bit](std::uint8_t flags) { return (flags & bit) != 0; });
+}
+
+void TMainForm::mnuSelectNoFlagClick(QObject*) {
+    SelectTiles([](std::uint8_t flags) { return flags == 0; });
+}
+
+// The ticks pending on the current tile count: they are written back before the tiles are looked at.
+void TMainForm::SelectTiles(const std::function<bool(std::uint8_t flags)>& test) {
+    FPanel->CommitPanel();
+    std::vector<int> tiles;
+    for (int n = 0; n < FTiles->Count(); ++n)
+        if (test(FTiles->GetAttr(n) & TFlagPanel::FlagBits)) tiles.push_back(n);
+    if (!grdPreview->SelectCells(tiles)) FPanel->SayNothingSelected();
 }
 
 void TMainForm::ForgetHistory() {

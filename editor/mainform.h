@@ -4,12 +4,15 @@
 // (filedialogs.h) do their parts of the work.
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <type_traits>
 
 #include "filedialogs.h"
 #include "flagpanel.h"
 #include "forms.h"
+#include "recentfiles.h"
 #include "tiles.h"
 
 class QAction;
@@ -57,10 +60,17 @@ public:
     QAction* mnuSave = nullptr;
     QAction* mnuSaveAs = nullptr;
     QAction* mnuImport = nullptr;
+    QMenu* mnuRecent = nullptr;
     QAction* mnuExit = nullptr;
     QMenu* E1 = nullptr;
     QAction* mnuUndo = nullptr;
     QAction* mnuRedo = nullptr;
+    QAction* mnuSelectAll = nullptr;
+    // One per flag of the current kind: bit 0, then bit 1.
+    QAction* mnuSelectFlag[2] = {nullptr, nullptr};
+    QAction* mnuSelectNoFlag = nullptr;
+    QMenu* V1 = nullptr;
+    QAction* mnuShowMarks = nullptr;
     QMenu* H1 = nullptr;
     QAction* mnuAbout = nullptr;
 
@@ -88,6 +98,14 @@ public:
     void mnuAboutClick(QObject* Sender);
     void mnuUndoClick(QObject* Sender);
     void mnuRedoClick(QObject* Sender);
+    // Select all tiles, the tiles with a flag (Tag: its index in the kind's flags), or those with none.
+    void mnuSelectAllClick(QObject* Sender);
+    void mnuSelectFlagClick(QObject* Sender);
+    void mnuSelectNoFlagClick(QObject* Sender);
+    // Marks of the flags on the grid's cells, on or off; remembered across runs.
+    void mnuShowMarksClick(QObject* Sender);
+    // An archive from the recent-files list, opened as Open opens it, the question first.
+    void OpenRecent(const QString& path);
 
     // Open and Import after their dialogs: the one way an archive is opened or a picture imported, from a
     // menu, the command line or a drop. They throw as the commands do; the caller shows the error.
@@ -103,6 +121,8 @@ public:
     void grdPreviewSelectCell(QObject* Sender, int ACol, int ARow, bool& CanSelect);
     // After a press or key changed the selection: the panel shows it, one tile or several.
     void grdPreviewSelectionChange(QObject* Sender);
+    // The cell's tooltip: the tile's number and the captions of its flags.
+    QString grdPreviewCellHint(int ACol, int ARow) const;
     // A box clicked, pressed with Space or its letter: on several tiles at once it sets or clears its bit on
     // each of them now; on one tile it stays the working copy until the next selection request.
     void cbxAttrClick(QObject* Sender);
@@ -113,6 +133,7 @@ public:
 
     const TAttrTiles& Tiles() const { return *FTiles; }
     const QString& FileName() const { return FFileName; }
+    const TRecentFiles& RecentFiles() const { return *FRecent; }
 
 protected:
     // Shows a dialog modally and returns its modal result. The one place where the window waits for
@@ -121,21 +142,29 @@ protected:
     // The close box and Exit: a changed set is asked about first.
     void closeEvent(QCloseEvent* event) override;
 
-    // A dropped ".TIA" opens and a dropped ".BMP" imports; anything else is refused.
+    // A dropped ".TIA" opens and a dropped ".BMP" or ".PNG" imports; anything else is refused.
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();
     void CreateMenu();
+    // The item runs handler with itself as Sender; what it throws ends in the error box.
+    void Handle(QAction* item, void (TMainForm::*handler)(QObject*));
     // Runs a new file dialog of that kind; true with the chosen path when it was confirmed.
     bool ExecuteFileDialog(TFileDialogKind kind, QString& path);
     // Shows a dialog through ExecuteModal; afterwards the window is the active one again and the control
     // that had the focus has it back, whatever the window system did meanwhile.
     int ShowModal(QDialog& dialog);
-    // What a drop carries: one local file named ".TIA" or ".BMP" in any case of letters.
+    // What a drop carries: one local file named ".TIA", ".BMP" or ".PNG" in any case of letters.
     enum class TDropKind { None, Archive, Picture };
     static TDropKind DropKind(const QMimeData* data, QString* path = nullptr);
+    void CreateViewMenu();
+    // Selects the tiles whose flag bits (bits 0 and 1 of the byte) pass the test, through the grid as
+    // Shift and Ctrl do; none leaves the selection and says so on the panel.
+    void SelectTiles(const std::function<bool(std::uint8_t flags)>& test);
+    // Flags drawn on the tile's cell, as the user sees them.
+    void DrawMarks(QPainter& canvas, const QRect& rect, std::uint8_t flags) const;
     // The Edit menu and the undo history.
     void CreateEditMenu();
     void UpdateEditMenu();
@@ -154,4 +183,5 @@ private:
     bool FChangedOutsideHistory = false;
     std::unique_ptr<TFlagPanel> FPanel;
     TFileDialogs FFileDialogs;
+    TRecentFiles* FRecent = nullptr;
 };

@@ -93,8 +93,8 @@
         <translation>Tile Archives (*.TIA)|*.TIA</translation>
     </message>
     <message>
-        <source>Bitmaps (*.bmp)|*.bmp</source>
-        <translation>Bitmaps (*.bmp)|*.bmp</translation>
+        <source>Bitmaps (*.bmp;*.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp</source>
+        <translation>Pictures (*.bmp;*.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp</translation>
     </message>
 </context>
 <context>
@@ -139,6 +139,10 @@
             <numerusform>Clear &quot;%1&quot; (%n tile)</numerusform>
             <numerusform>Clear &quot;%1&quot; (%n tiles)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>沒有符合的圖片，選取不變</source>
+        <translation>No tile matches; the selection stays</translation>
     </message>
 </context>
 <context>
@@ -255,12 +259,51 @@
         <comment>the Undo or Redo item, then the step it takes</comment>
         <translation>%1 %2</translation>
     </message>
+    <message>
+        <source>最近開啟的檔案(&amp;R)</source>
+        <translation>&amp;Recent Files</translation>
+    </message>
+    <message>
+        <source>選取「%1」的圖片</source>
+        <translation>Select Tiles That “%1”</translation>
+    </message>
+    <message>
+        <source>編號 %1</source>
+        <translation>Tile %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>全選(&amp;A)</source>
+        <translation>Select &amp;All</translation>
+    </message>
+    <message>
+        <source>選取沒有屬性的圖片</source>
+        <translation>Select Tiles Without Flags</translation>
+    </message>
+    <message>
+        <source>檢視(&amp;V)</source>
+        <translation>&amp;View</translation>
+    </message>
+    <message>
+        <source>顯示屬性標記(&amp;M)</source>
+        <translation>Show Flag &amp;Marks</translation>
+    </message>
 </context>
 <context>
     <name>TOpenPictureDialog</name>
     <message>
         <source>(None)</source>
         <translation>(None)</translation>
+    </message>
+</context>
+<context>
+    <name>TRecentFiles</name>
+    <message>
+        <source>清除清單</source>
+        <translation>Clear List</translation>
     </message>
 </context>
 <context>

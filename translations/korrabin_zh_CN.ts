@@ -93,8 +93,8 @@
         <translation>图库文件 (*.TIA)|*.TIA</translation>
     </message>
     <message>
-        <source>Bitmaps (*.bmp)|*.bmp</source>
-        <translation>位图 (*.bmp)|*.bmp</translation>
+        <source>Bitmaps (*.bmp;*.png)|*.bmp;*.png|Bitmaps (*.bmp)|*.bmp</source>
+        <translation>图片 (*.bmp;*.png)|*.bmp;*.png|位图 (*.bmp)|*.bmp</translation>
     </message>
 </context>
 <context>
@@ -136,6 +136,10 @@
         <translation>
             <numerusform>清除「%1」(%n 张图片)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>沒有符合的圖片，選取不變</source>
+        <translation>没有符合的图片，选取不变</translation>
     </message>
 </context>
 <context>
@@ -252,12 +256,51 @@
         <comment>the Undo or Redo item, then the step it takes</comment>
         <translation>%1 %2</translation>
     </message>
+    <message>
+        <source>最近開啟的檔案(&amp;R)</source>
+        <translation>最近打开的文件(&amp;R)</translation>
+    </message>
+    <message>
+        <source>選取「%1」的圖片</source>
+        <translation>选取“%1”的图片</translation>
+    </message>
+    <message>
+        <source>編號 %1</source>
+        <translation>编号 %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>全選(&amp;A)</source>
+        <translation>全选(&amp;A)</translation>
+    </message>
+    <message>
+        <source>選取沒有屬性的圖片</source>
+        <translation>选取没有属性的图片</translation>
+    </message>
+    <message>
+        <source>檢視(&amp;V)</source>
+        <translation>查看(&amp;V)</translation>
+    </message>
+    <message>
+        <source>顯示屬性標記(&amp;M)</source>
+        <translation>显示属性标记(&amp;M)</translation>
+    </message>
 </context>
 <context>
     <name>TOpenPictureDialog</name>
     <message>
         <source>(None)</source>
         <translation>(无)</translation>
+    </message>
+</context>
+<context>
+    <name>TRecentFiles</name>
+    <message>
+        <source>清除清單</source>
+        <translation>清除列表</translation>
     </message>
 </context>
 <context>

@@ -1,12 +1,14 @@
 #include "drawgrid.h"
 
 #include <QFocusEvent>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <QtGlobal>
 #include <algorithm>
@@ -145,6 +147,17 @@ void TDrawGrid::SelectCurrentOnly() {
     if (FSelected.size() == 1 && *FSelected.begin() == FAnchor) return;
     FSelected = {FAnchor};
     viewport()->update();
+}
+
+bool TDrawGrid::SelectCells(const std::vector<int>& cells) {
+    if (cells.empty()) return false;
+    const int first = cells.front();
+    if (!TrySelect(first % FColCount, first / FColCount)) return false;
+    ScrollInView(FCol, FRow);
+    FAnchor = first;
+    SetSelection({cells.begin(), cells.end()});
+    if (OnSelectionChange) OnSelectionChange();
+    return true;
 }
 
 void TDrawGrid::SetSelection(std::set<int> cells) {
@@ -494,3 +507,16 @@ void TDrawGrid::focusOutEvent(QFocusEvent* event) {
 }
 
 void TDrawGrid::scrollContentsBy(int, int) { viewport()->update(); }
+
+bool TDrawGrid::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    int col = 0, row = 0;
+    QString text;
+    if (OnCellHint && MouseToCell(help->pos(), col, row)) Shielded([&] { text = OnCellHint(col, row); });
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(help->globalPos(), text, viewport(), CellRect(col, row));
+    return true;
+}

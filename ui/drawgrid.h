@@ -4,6 +4,7 @@
 // selection beyond the current cell; every cell selected that way was first accepted as the current one.
 #include <QAbstractScrollArea>
 #include <QRect>
+#include <QString>
 #include <exception>
 #include <functional>
 #include <set>
@@ -53,13 +54,19 @@ public:
     bool IsSelected(int col, int row) const { return FSelected.contains(CellNumber(col, row)); }
     // Leaves only the current cell selected; tells nobody, the caller knows.
     void SelectCurrentOnly();
+    // Selects these cells as Shift and Ctrl presses do: the first is asked for as the current cell and
+    // shown, and only once it is taken do they all become the selection, which OnSelectionChange hears.
+    // False, with nothing changed, when there is no cell or the first is refused.
+    bool SelectCells(const std::vector<int>& cells);
 
     // Draws one cell into rect on the grid's canvas, after the default background.
     std::function<void(int col, int row, QPainter& canvas, const QRect& rect)> OnDrawCell;
     // Asked before a cell becomes current; canSelect arrives true, set it false to refuse.
     std::function<void(int col, int row, bool& canSelect)> OnSelectCell;
-    // Told after a mouse press, a drag or a key has changed which cells are selected.
+    // Told after a mouse press, a drag, a key or SelectCells has changed which cells are selected.
     std::function<void()> OnSelectionChange;
+    // The tooltip of a cell; an empty text shows none.
+    std::function<QString(int col, int row)> OnCellHint;
     // Receives an exception that one of the handlers above let out while the grid was handling a mouse,
     // key, wheel or paint event (it must not travel on into Qt). Without it the grid logs a warning.
     // The request that raised counts as refused; a failed paint is reported after the paint event.
@@ -78,6 +85,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     // How a press, and the drag that follows it, changes the selection.

@@ -1,14 +1,19 @@
 #include "formstyle.h"
 
-#include <QBasicTimer>
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QEvent>
-#include <QTimerEvent>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 #include "colors.h"
 #include "language.h"
@@ -57,57 +62,120 @@ QString SansFamily() {
     return found;
 }
 
-// Waits for the window manager's frame, then moves and sizes the window by it. The frame's extents can
-// arrive after the window's last expose, move or resize, with no event of their own, and a window manager
-// may still place the window while it maps it: from the first expose on, the frame is looked at every few
-// milliseconds for a short while and put back where it belongs a few times at most, so a user's own move
-// afterwards is never undone.
-class TFramePlacer : public QObject {
+QRect AvailableArea(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+// Where a frame of that size goes when its design puts it at topLeft.
+QPoint FittedTopLeft(const QWidget& window, const QPoint& topLeft, const QSize& frame) {
+    const QRect available = AvailableArea(window);
+    return available.isValid() ? FitFrame(QRect(topLeft, frame), available) : topLeft;
+}
+
+// Moves a window placed by the toolkit onto the screen once it shows.
+class TScreenKeeper : public QObject {
 public:
-    TFramePlacer(QWidget& window, const QPoint& topLeft, const QSize& outerSize)
-        : QObject(&window), FWindow(window), FTopLeft(topLeft), FOuterSize(outerSize) {}
+    explicit TScreenKeeper(QWidget& window) : QObject(&window), FWindow(window) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Expose || type == QEvent::Move || type == QEvent::Resize) {
-            Place();
-            if (type == QEvent::Expose && !FPoll.isActive() && FPolls == 0) FPoll.start(PollMs, this);
+        if (event->type() == QEvent::Show) {
+            const QRect frame = FWindow.frameGeometry();
+            const QPoint topLeft = FittedTopLeft(FWindow, frame.topLeft(), frame.size());
+            if (topLeft != frame.topLeft()) FWindow.move(topLeft);
         }
         return false;
     }
 
-    void timerEvent(QTimerEvent* event) override {
-        if (event->timerId() != FPoll.timerId()) return;
-        Place();
-        if (++FPolls >= MaxPolls || FMoves >= MaxMoves) FPoll.stop();
+private:
+    QWidget& FWindow;
+};
+
+// Places the frame once the window manager has framed the window. Qt learns the frame's extents only
+// from a configure event after the window manager has set them, and keeps what it read before: a window
+// whose first move or expose came before the extents keeps a frame of zero (so its client area, not its
+// frame, lands at the designed place) until it happens to be moved again. The extents are therefore
+// taken from the X server itself, when the window manager announces them (_NET_FRAME_EXTENTS), and the
+// window is placed once by its client area, which needs no knowledge of the frame on Qt's side.
+// Without an X connection the frame Qt reports at the first expose is the one (the offscreen platform's).
+class TFramePlacer : public QObject, public QAbstractNativeEventFilter {
+public:
+    TFramePlacer(QWidget& window, const QPoint& topLeft, const QSize& outerSize, xcb_connection_t* connection)
+        : QObject(&window), FWindow(window), FTopLeft(topLeft), FOuterSize(outerSize), FConnection(connection) {
+        if (!FConnection) {
+            window.windowHandle()->installEventFilter(this);
+            return;
+        }
+        FClient = xcb_window_t(window.winId());
+        const char name[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(FConnection, xcb_intern_atom(FConnection, 0, sizeof name - 1, name), nullptr);
+        if (atom) FExtentsAtom = atom->atom;
+        free(atom);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~TFramePlacer() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Expose && !FPlaced) {
+            FPlaced = true;
+            const QRect frame = FWindow.frameGeometry(), client = FWindow.geometry();
+            const QMargins extents(client.left() - frame.left(), client.top() - frame.top(),
+                                   frame.right() - client.right(), frame.bottom() - client.bottom());
+            QMetaObject::invokeMethod(
+                this, [this, extents] { Place(extents); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (FPlaced || type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* notify = static_cast<const xcb_property_notify_event_t*>(message);
+        if (notify->window != FClient || notify->atom != FExtentsAtom || FExtentsAtom == XCB_ATOM_NONE) return false;
+        QMargins extents;
+        if (ReadExtents(extents)) {
+            FPlaced = true;
+            // After the event: Qt has not yet seen it, and a move from inside its dispatch could be undone.
+            QMetaObject::invokeMethod(
+                this, [this, extents] { Place(extents); }, Qt::QueuedConnection);
+        }
+        return false;
     }
 
 private:
-    static constexpr int PollMs = 10;
-    static constexpr int MaxPolls = 100;
-    static constexpr int MaxMoves = 3;
+    // Left, top, right and bottom in the window's own pixels.
+    bool ReadExtents(QMargins& extents) const {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            FConnection, xcb_get_property(FConnection, 0, FClient, FExtentsAtom, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        const bool read = reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16;
+        if (read) {
+            const auto* value = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            const qreal ratio = FWindow.devicePixelRatioF();
+            const auto scaled = [ratio](std::uint32_t native) { return qRound(native / ratio); };
+            extents = QMargins(scaled(value[0]), scaled(value[2]), scaled(value[1]), scaled(value[3]));
+        }
+        free(reply);
+        return read;
+    }
 
-    void Place() {
-        if (FMoves >= MaxMoves) return;
-        const QSize frame = FWindow.frameGeometry().size() - FWindow.geometry().size();
-        if (frame.isNull()) return;
-        if (FOuterSize.isValid() && FWindow.size() != FOuterSize - frame) {
-            FWindow.resize(FOuterSize - frame);
-            ++FMoves;
-        }
-        if (FWindow.frameGeometry().topLeft() != FTopLeft) {
-            FWindow.move(FTopLeft);
-            ++FMoves;
-        }
+    void Place(const QMargins& extents) {
+        const QSize border(extents.left() + extents.right(), extents.top() + extents.bottom());
+        const QSize client = FOuterSize.isValid() ? FOuterSize - border : FWindow.size();
+        const QPoint frame = FittedTopLeft(FWindow, FTopLeft, client + border);
+        FWindow.setGeometry(QRect(frame + QPoint(extents.left(), extents.top()), client));
+        deleteLater();
     }
 
     QWidget& FWindow;
     QPoint FTopLeft;
     QSize FOuterSize;
-    QBasicTimer FPoll;
-    int FPolls = 0;
-    int FMoves = 0;
+    xcb_connection_t* FConnection;
+    xcb_window_t FClient = XCB_WINDOW_NONE;
+    xcb_atom_t FExtentsAtom = XCB_ATOM_NONE;
+    bool FPlaced = false;
 };
 
 }  // namespace
@@ -129,20 +197,35 @@ QFont FormFont() {
     return font;
 }
 
+QPoint FitFrame(const QRect& frame, const QRect& available) {
+    // Along one axis: the far edge in first, then the near one, which wins for a frame larger than the area.
+    const auto fit = [](int start, int length, int areaStart, int areaLength) {
+        start = std::min(start, areaStart + areaLength - length);
+        return std::max(start, areaStart);
+    };
+    return {fit(frame.left(), frame.width(), available.left(), available.width()),
+            fit(frame.top(), frame.height(), available.top(), available.height())};
+}
+
 void PlaceFrame(QWidget& window, const QPoint& topLeft, const QSize& outerSize) {
-    window.move(topLeft);
     if (outerSize.isValid()) window.resize(outerSize);
+    window.move(FittedTopLeft(window, topLeft, outerSize.isValid() ? outerSize : window.sizeHint()));
+    // The offscreen platform may offer the X11 interface too, without a connection.
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection();
     window.createWinId();
-    window.windowHandle()->installEventFilter(new TFramePlacer(window, topLeft, outerSize));
+    new TFramePlacer(window, topLeft, outerSize, onX ? x11->connection() : nullptr);
 }
 
 void CenterOnScreen(QWidget& window) {
     if (const QScreen* screen = window.screen()) {
         QRect frame = window.frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
-        window.move(frame.topLeft());
+        window.move(FitFrame(frame, screen->availableGeometry()));
     }
 }
+
+void KeepOnScreen(QWidget& window) { window.installEventFilter(new TScreenKeeper(window)); }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& place) {
     auto* label = new QLabel(text, parent);

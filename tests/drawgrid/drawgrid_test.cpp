@@ -3,11 +3,13 @@
 #include "drawgrid.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <cctype>
 #include <algorithm>
@@ -880,6 +882,51 @@ TEST_F(DrawnGridTest, SeveralSelectedCellsAreMarked) {
     const QRect cell = grid->CellRect(7, 3);
     EXPECT_EQ(back.pixel(cell.center()), CellColor(7, 3).rgb());
     EXPECT_EQ(back.pixel(grid->CellRect(3, 1).topLeft()), CellColor(3, 1).rgb());
+}
+
+}  // namespace
+
+namespace {
+
+// A selection made for the owner: the first cell is asked for like a press on it, and only a taken one
+// makes the cells the selection, shown in view and reported once.
+TEST_F(DrawGridTest, SelectCellsAsksForTheFirstCell) {
+    Show();
+    GoTo(2, 1);
+    selections.clear();
+    EXPECT_FALSE(grid->SelectCells({}));
+    EXPECT_TRUE(log.empty());
+
+    refused = {{5, 8}};
+    EXPECT_FALSE(grid->SelectCells({85, 86, 90}));
+    EXPECT_EQ(log, (TLog{{5, 8, 2, 1}}));
+    EXPECT_EQ(Current(), TCell(2, 1));
+    EXPECT_EQ(grid->Selection(), std::vector<int>{12});
+    EXPECT_TRUE(selections.empty());
+
+    log.clear();
+    EXPECT_TRUE(grid->SelectCells({93, 95, 99}));
+    EXPECT_EQ(log, (TLog{{3, 9, 2, 1}}));
+    EXPECT_EQ(Current(), TCell(3, 9));
+    EXPECT_TRUE(CurrentInView());
+    EXPECT_EQ(grid->Selection(), (std::vector<int>{93, 95, 99}));
+    EXPECT_EQ(selections, (std::vector<std::vector<int>>{{93, 95, 99}}));
+    // A Shift press ranges from the first cell, as from a cell pressed last.
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::ShiftModifier, Center(5, 9));
+    EXPECT_EQ(grid->Selection(), (std::vector<int>{93, 94, 95}));
+}
+
+// The owner names each cell's tooltip.
+TEST_F(DrawGridTest, TooltipsComeFromTheOwner) {
+    Show();
+    grid->OnCellHint = [](int col, int row) { return row == 0 ? QStringLiteral("cell %1").arg(col) : QString(); };
+    const auto hint = [&](const QPoint& at) {
+        QHelpEvent event(QEvent::ToolTip, at, View()->mapToGlobal(at));
+        QApplication::sendEvent(View(), &event);
+        return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string("(none)");
+    };
+    EXPECT_EQ(hint(Center(3, 0)), "cell 3");
+    EXPECT_EQ(hint(Center(4, 0)), "cell 4");
 }
 
 }  // namespace

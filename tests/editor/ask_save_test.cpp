@@ -3,8 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QDropEvent>
-#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -270,16 +268,7 @@ TEST_F(AskSaveTest, DontSaveByTabAndSpace) {
 // An archive dropped on a changed set is an Open: it asks first. A dropped picture is an Import, which
 // asks nothing and is a step to undo.
 TEST_F(AskSaveTest, DroppedArchiveAsksFirst) {
-    const auto drop = [this](const QString& path) {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
-        const QPoint at = Grid().rect().center();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&Grid(), &enter);
-        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&Grid(), &event);
-        QCoreApplication::processEvents();  // the drop's work runs once the drop is over
-    };
+    const auto drop = [this](const QString& path) { Drop(path); };
     OpenAndChange();
     Form.Answer(AnswerQuestion(QMessageBox::Cancel));
     drop(Other);

@@ -3,12 +3,15 @@
 // Elsewhere (the offscreen platform) these tests are skipped.
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCompleter>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,6 +23,7 @@
 #include "about.h"
 #include "drawgrid.h"
 #include "fixtures.h"
+#include "formstyle.h"
 #include "kinddlg.h"
 
 namespace {
@@ -31,14 +35,16 @@ bool OnXServer() { return QGuiApplication::platformName() == QStringLiteral("xcb
 void XdoTool(const QStringList& arguments) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(u' ').toStdString();
 }
-void TypeText(const QString& text) { XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text}); }
+void TypeText(const QString& text) {
+    XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+}
 void PressKey(const char* key) { XdoTool({QStringLiteral("key"), QString::fromLatin1(key)}); }
 void ClickAt(const QWidget& widget, const QPoint& point, int clicks = 1) {
     const QPoint at = widget.mapToGlobal(point);
     // Without --sync, which waits for ever when the pointer is there already; the server keeps the order.
-    XdoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-             QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
-             QStringLiteral("80"), QStringLiteral("1")});
+    XdoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+             QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"), QStringLiteral("80"),
+             QStringLiteral("1")});
 }
 void Click(const QWidget& widget) { ClickAt(widget, widget.rect().center()); }
 
@@ -65,8 +71,9 @@ struct TStep {
 };
 
 // Runs a command that shows modal dialogs, taking the steps while they are up. A step not ready within
-// the time limit fails the test, and whatever is modal then is closed so that the command returns.
-void RunWithDialogs(QAction& command, const std::vector<TStep>& steps) {
+// the time limit fails the test, and whatever is modal then is closed so that the command returns. The
+// command may also only start something (a key sent to the server): then the steps are waited for here.
+void RunWithDialogs(const std::function<void()>& command, const std::vector<TStep>& steps) {
     std::size_t next = 0;
     std::string late;
     QElapsedTimer waited;
@@ -100,10 +107,16 @@ void RunWithDialogs(QAction& command, const std::vector<TStep>& steps) {
         }
     });
     timer.start();
-    command.trigger();
+    command();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (next >= steps.size() && !QApplication::activeModalWidget()) || !late.empty(); }, 3 * WaitMs));
     EXPECT_EQ(late, "") << "waited in vain for this";
     EXPECT_EQ(next, steps.size()) << "the dialogs closed before the step "
                                   << (next < steps.size() ? steps[next].Name : "");
+}
+
+void RunWithDialogs(QAction& command, const std::vector<TStep>& steps) {
+    RunWithDialogs([&] { command.trigger(); }, steps);
 }
 
 QLineEdit* NameEdit(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
@@ -135,8 +148,8 @@ QModelIndex ListEntry(const QString& name, QAbstractItemView*& list) {
     auto* dialog = ActiveModal<QFileDialog>();
     if (!dialog) return {};
     for (auto* view : dialog->findChildren<QAbstractItemView*>())
-        if (view->isVisible() && (view->objectName() == QStringLiteral("listView") ||
-                                  view->objectName() == QStringLiteral("treeView")))
+        if (view->isVisible() &&
+            (view->objectName() == QStringLiteral("listView") || view->objectName() == QStringLiteral("treeView")))
             list = view;
     if (!list) return {};
     const QAbstractItemModel& model = *list->model();
@@ -197,6 +210,122 @@ TEST_F(DesktopTest, MainWindowsFrameIsWhereTheFormPutsIt) {
     EXPECT_EQ(form.centralWidget()->size(), QSize(481, 359));
 }
 
+// On a screen too small for the designed place (run with QT_SCALE_FACTOR=2 on the 1280 x 1024 server,
+// where it is 640 x 512) the frame moves the least distance that brings it inside, and so do the dialogs;
+// where it fits, it stays at the designed place.
+TEST_F(DesktopTest, WindowAndDialogsStayOnTheScreen) {
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().size() != form.geometry().size(); }, WaitMs));
+    const QRect available = form.screen()->availableGeometry();
+    const QPoint expected = FitFrame(QRect(QPoint(197, 176), form.frameGeometry().size()), available);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().topLeft() == expected; }, WaitMs))
+        << "frame at " << form.frameGeometry().x() << "," << form.frameGeometry().y() << ", expected " << expected.x()
+        << "," << expected.y();
+    EXPECT_TRUE(available.contains(form.frameGeometry()));
+    const QRect boxes(form.cbxCanPass->mapToGlobal(QPoint(0, 0)),
+                      form.cbxTarget->mapToGlobal(QPoint(form.cbxTarget->width(), form.cbxTarget->height())));
+    EXPECT_TRUE(available.contains(boxes)) << "the flag boxes are off the screen";
+    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2")) {
+        EXPECT_EQ(available.size(), QSize(640, 512));
+        EXPECT_NE(expected, QPoint(197, 176)) << "the test needs a screen too small for the designed place";
+    }
+
+    // A dialog placed over the window, and the two centred ones: each wholly on the screen once it shows.
+    // Once it lies wholly on the screen, the dialog is closed (the About box, which Escape leaves open, by its
+    // OK button).
+    const auto checkAndClose = [](
+                                   const char* name, std::function<QWidget*()> dialog, const QRect& area,
+                                   std::function<void()> close = [] { PressKey("Escape"); }) {
+        return TStep{name, [dialog, area] { return dialog() && area.contains(dialog()->frameGeometry()); }, close};
+    };
+    RunWithDialogs(*form.mnuImport,
+                   {{"type the name", FileDialogReady(), [&] { TypeText(Path("missing.bmp")); }},
+                    {"the name is in",
+                     [&] {
+                         auto* dialog = ActiveModal<QFileDialog>();
+                         return dialog && NameEdit(*dialog)->text() == Path("missing.bmp");
+                     },
+                     [] {
+                         auto& dialog = *ActiveModal<QFileDialog>();
+                         for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                             if (button->isDefault() && button->isVisible()) button->click();
+                     }},
+                    checkAndClose(
+                        "the error box on the screen", [] { return ActiveModal<QMessageBox>(); }, available)});
+    RunWithDialogs(*form.mnuAbout, {checkAndClose(
+                                       "the About box on the screen", [] { return ActiveModal<TAboutBox>(); },
+                                       available, [] { ActiveModal<TAboutBox>()->OKButton->click(); })});
+    RunWithDialogs(*form.mnuNew,
+                   {checkAndClose(
+                       "the kind dialog on the screen", [] { return ActiveModal<TTileKindDlg>(); }, available)});
+}
+
+// The File menu's keys and the Edit and View menus' keys pressed on the X server, as a user presses them:
+// each runs what its item runs. The recent files are reached by keyboard through the menu's accelerators.
+TEST_F(DesktopTest, KeysRunTheirCommands) {
+    const QString archive = Path("level.TIA");
+    WriteArchive<TTerrTiles>(archive, 3);
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, WaitMs));
+    form.grdPreview->setFocus();
+
+    // A key that opens a dialog: the steps run while it is up, as for a menu item.
+    const auto runKey = [&](const char* key, const std::vector<TStep>& steps) {
+        RunWithDialogs([key] { PressKey(key); }, steps);
+    };
+    const auto shown = [](const char* name) {
+        return [name] {
+            QWidget* modal = ActiveModal<QDialog>();
+            return modal && modal->objectName() == QLatin1String(name);
+        };
+    };
+    runKey("ctrl+o", TypeAndEnterOverTheCompletionList(archive));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.FileName() == archive; }, WaitMs));
+    ASSERT_EQ(form.Tiles().Count(), 30);
+
+    PressKey("ctrl+a");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.grdPreview->SelectedCount() == 30; }, WaitMs));
+    PressKey("ctrl+1");  // tile i holds i mod 4
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.grdPreview->SelectedCount() == 15; }, WaitMs));
+    PressKey("ctrl+0");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.grdPreview->SelectedCount() == 8; }, WaitMs));
+    PressKey("ctrl+m");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.mnuShowMarks->isChecked(); }, WaitMs));
+    PressKey("ctrl+m");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.mnuShowMarks->isChecked(); }, WaitMs));
+
+    // A changed set: the keys that drop it ask first; Escape there cancels the command.
+    PressKey("ctrl+2");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.grdPreview->SelectedCount() == 14; }, WaitMs));
+    form.grdPreview->setFocus();
+    ClickAt(*form.cbxCanPass, QPoint(7, form.cbxCanPass->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tiles().GetAttr(2) == 3; }, WaitMs));
+    form.grdPreview->setFocus();
+    runKey("ctrl+n", {{"the question", shown("dlgSaveChanges"), [] { PressKey("Escape"); }}});
+    runKey("ctrl+o", {{"the question", shown("dlgSaveChanges"), [] { PressKey("Escape"); }}});
+    runKey("ctrl+shift+s", {{"the save dialog", shown("dlgSave"), [] { PressKey("Escape"); }}});
+    runKey("ctrl+i", {{"the picture dialog", shown("dlgOpenPicture"), [] { PressKey("Escape"); }}});
+    EXPECT_EQ(form.FileName(), archive);
+    PressKey("ctrl+s");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Modified(); }, WaitMs));
+    EXPECT_EQ(LoadResult<TTerrTiles>(archive), "30");
+
+    // Alt+F, R, 1: the newest recent file, opened again after the question's "don't save".
+    ClickAt(*form.cbxCanPass, QPoint(7, form.cbxCanPass->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Modified(); }, WaitMs));
+    form.grdPreview->setFocus();
+    runKey("alt+f", {{"the file menu", [&] { return form.F1->isVisible(); }, [] { PressKey("r"); }},
+                     {"the recent files", [&] { return form.mnuRecent->isVisible(); }, [] { PressKey("1"); }},
+                     {"the question", shown("dlgSaveChanges"), [] { PressKey("alt+n"); }}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Modified() && form.Tiles().GetAttr(2) == 3; }, WaitMs));
+
+    PressKey("ctrl+q");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, WaitMs));
+}
+
 // After each dialog, however it was closed, no other window of the program stays up, the main window is
 // active, the grid has the focus again, and the first arrow key moves the grid's current cell.
 TEST_F(DesktopTest, FocusComesBackToTheGridAfterEveryDialog) {
@@ -217,18 +346,23 @@ TEST_F(DesktopTest, FocusComesBackToTheGridAfterEveryDialog) {
         std::vector<TStep> Steps;
     };
     const TCase cases[] = {
-        {"Open: a typed name, Enter over the completion list", form.mnuOpen, TypeAndEnterOverTheCompletionList(archive)},
+        {"Open: a typed name, Enter over the completion list", form.mnuOpen,
+         TypeAndEnterOverTheCompletionList(archive)},
         // The dialog shows the archive's folder: the case above chose the archive there by its whole path.
-        {"Open: a double click on the archive in the file list", form.mnuOpen,
+        {"Open: a double click on the archive in the file list",
+         form.mnuOpen,
          {DoubleClickInTheList(QStringLiteral("level.TIA"))}},
-        {"About: Enter", form.mnuAbout,
+        {"About: Enter",
+         form.mnuAbout,
          {{"the box is up", [] { return ActiveModal<TAboutBox>() != nullptr; }, [] { PressKey("Return"); }}}},
-        {"About: the OK button", form.mnuAbout,
+        {"About: the OK button",
+         form.mnuAbout,
          {{"the box is up", [] { return ActiveModal<TAboutBox>() != nullptr; },
            [] { Click(*ActiveModal<TAboutBox>()->OKButton); }}}},
         // Openbox's Alt+F4 closes the window as its frame's close box does (WM_DELETE_WINDOW); the frame's
         // buttons themselves are not where Qt can tell until the frame's extents arrive.
-        {"About: closed by the window manager, Alt+F4", form.mnuAbout,
+        {"About: closed by the window manager, Alt+F4",
+         form.mnuAbout,
          {{"the box is up", [] { return ActiveModal<TAboutBox>() != nullptr; }, [] { PressKey("alt+F4"); }}}},
         {"Save As over the archive, Enter over the completion list, Yes to the question", form.mnuSaveAs,
          [&] {
@@ -240,9 +374,11 @@ TEST_F(DesktopTest, FocusComesBackToTheGridAfterEveryDialog) {
         {"Save As: Escape", form.mnuSaveAs, {{"the dialog is up", FileDialogReady(), [] { PressKey("Escape"); }}}},
         {"Import: a typed name, Enter over the completion list", form.mnuImport,
          TypeAndEnterOverTheCompletionList(sheet)},
-        {"Import: a double click on the sheet in the file list", form.mnuImport,
+        {"Import: a double click on the sheet in the file list",
+         form.mnuImport,
          {DoubleClickInTheList(QStringLiteral("sheet.bmp"))}},
-        {"Import of a missing file: the dialog's Open button, Enter in the error box", form.mnuImport,
+        {"Import of a missing file: the dialog's Open button, Enter in the error box",
+         form.mnuImport,
          {{"type the name", FileDialogReady(), [&] { TypeText(Path("missing.bmp")); }},
           {"the name is in",
            [&] {
@@ -255,13 +391,16 @@ TEST_F(DesktopTest, FocusComesBackToTheGridAfterEveryDialog) {
                    if (button->isDefault() && button->isVisible()) Click(*button);
            }},
           {"the error box", MessageBoxReady(), [] { PressKey("Return"); }}}},
-        {"New: the question's button to drop the changes, the kind dialog's Cancel button", form.mnuNew,
+        {"New: the question's button to drop the changes, the kind dialog's Cancel button",
+         form.mnuNew,
          {DropTheChanges(),
           {"the dialog is up", [] { return ActiveModal<TTileKindDlg>() != nullptr; },
            [] { Click(*ActiveModal<TTileKindDlg>()->Button2); }}}},
-        {"Open: the question's button to drop the changes, the dialog's Cancel button", form.mnuOpen,
+        {"Open: the question's button to drop the changes, the dialog's Cancel button",
+         form.mnuOpen,
          {DropTheChanges(),
-          {"the dialog is up", FileDialogReady(), [] {
+          {"the dialog is up", FileDialogReady(),
+           [] {
                auto& dialog = *ActiveModal<QFileDialog>();
                for (QPushButton* button : dialog.findChildren<QPushButton*>())
                    if (!button->isDefault() && button->isVisible() && button->text().contains(QStringLiteral("Cancel")))

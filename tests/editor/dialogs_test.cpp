@@ -230,6 +230,15 @@ TEST(AboutBoxTest, ShowsTheGameTheVersionAndTheLinksInTheirFonts) {
     EXPECT_LE(box.Comments->heightForWidth(box.Comments->width()), box.Comments->height());
 }
 
+// Where Arial is installed, the web line is drawn in it, the face the box names
+// (editor.AboutBoxWithArial runs this on a font configuration that has it).
+TEST(AboutBoxTest, WebLineTakesArialWhereItIsInstalled) {
+    if (!QFontDatabase::families().contains(QStringLiteral("Arial"))) GTEST_SKIP() << "no face named Arial here";
+    TAboutBox box;
+    EXPECT_EQ(QFontInfo(box.Label1->font()).family(), QStringLiteral("Arial"));
+    EXPECT_TRUE(QFontInfo(box.Label1->font()).italic());
+}
+
 bool IsInk(QRgb pixel) { return qBlue(pixel) > qRed(pixel) + 60; }
 
 // The web line in its fixed 17-pixel label: drawn in a face with Arial's metrics, nothing of the text or

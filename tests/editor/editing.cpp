@@ -1,6 +1,11 @@
 #include "editing.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -74,6 +79,18 @@ void EditingTest::Keys(const QKeySequence& keys) {
 void EditingTest::ClickBox(QCheckBox* box) {
     ASSERT_TRUE(box->isVisible()) << box->objectName().toStdString();
     QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(7, box->height() / 2));
+}
+
+bool EditingTest::Drop(const QString& path) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = Grid().rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Grid(), &enter);
+    QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Grid(), &event);
+    QCoreApplication::processEvents();  // the drop's work runs once the drop is over
+    return enter.isAccepted();
 }
 
 QCheckBox* EditingTest::Bit0() const {

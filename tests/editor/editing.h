@@ -36,6 +36,9 @@ public:
     void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void Keys(const QKeySequence& keys);
     void ClickBox(QCheckBox* box);
+    // A file dragged onto the grid and dropped there; false when the window refused it on entering.
+    // The drop's work has run on return.
+    bool Drop(const QString& path);
     // The boxes of the page shown: bit 0 and bit 1.
     QCheckBox* Bit0() const;
     QCheckBox* Bit1() const;

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,13 +12,29 @@
 #include "bytes.h"
 #include "guard.h"
 #include "paths.h"
+#include "settings.h"
 
 namespace {
 
-// The windows expect the title the program gives itself at start-up.
+// The windows expect the title the program gives itself at start-up. What the editor remembers goes to a
+// folder of the run's own, never to the user's settings, and each test starts with nothing remembered.
+class TFreshSettings : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { EditorSettings()->clear(); }
+};
+
 class TEditorTitle : public ::testing::Environment {
 public:
-    void SetUp() override { QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle)); }
+    void SetUp() override {
+        QApplication::setApplicationName(QString::fromUtf8(ApplicationTitle));
+        ASSERT_TRUE(FSettingsDir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, FSettingsDir.path());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, FSettingsDir.path());
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TFreshSettings);
+    }
+
+private:
+    QTemporaryDir FSettingsDir;
 };
 const auto* const EditorTitle = ::testing::AddGlobalTestEnvironment(new TEditorTitle);
 }  // namespace

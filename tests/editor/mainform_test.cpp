@@ -176,20 +176,21 @@ TEST_F(MainFormTest, ControlsSitWhereTheFormPutsThem) {
 
 TEST_F(MainFormTest, MenuHasItsCaptionsAndSeparatorsInOrder) {
     const std::vector<std::string> file = {
-        "開新檔案(&N)", "開啟舊檔(&O)...", "-", "儲存(&S)", "另儲新檔(&A)...", "-", "匯入圖檔(&I)...", "-", "結束(&X)"};
+        "開新檔案(&N)",       "開啟舊檔(&O)...", "-", "儲存(&S)", "另儲新檔(&A)...", "-", "匯入圖檔(&I)...", "-",
+        "最近開啟的檔案(&R)", "結束(&X)"};
     const auto captions = [](const QMenu* menu) {
         std::vector<std::string> result;
         for (const QAction* item : menu->actions()) {
             result.push_back(item->isSeparator() ? "-" : item->text().toStdString());
-            EXPECT_TRUE(item->shortcut().isEmpty()) << result.back();
         }
         return result;
     };
     const QList<QAction*> top = Form.menuBar()->actions();
-    ASSERT_EQ(top.size(), 3);
+    ASSERT_EQ(top.size(), 4);
     EXPECT_EQ(top[0]->text().toStdString(), "檔案(&F)");
     EXPECT_EQ(top[1]->text().toStdString(), "編輯(&E)");
-    EXPECT_EQ(top[2]->text().toStdString(), "說明(&H)");
+    EXPECT_EQ(top[2]->text().toStdString(), "檢視(&V)");
+    EXPECT_EQ(top[3]->text().toStdString(), "說明(&H)");
     EXPECT_EQ(captions(Form.F1), file);
     EXPECT_EQ(captions(Form.H1), std::vector<std::string>{"關於(&A)"});
     EXPECT_EQ(Form.mnuSave->property("Tag").toInt(), 0);
@@ -395,7 +396,8 @@ TEST_F(MainFormTest, EachFileDialogOffersTheFolderOfTheFileChosenInItLastTime) {
         return [path](QDialog& dialog) {
             auto& files = dynamic_cast<QFileDialog&>(dialog);
             const std::string name = dialog.objectName().toStdString();
-            EXPECT_EQ(files.directory().absolutePath().toStdString(), QFileInfo(path).absolutePath().toStdString()) << name;
+            EXPECT_EQ(files.directory().absolutePath().toStdString(), QFileInfo(path).absolutePath().toStdString())
+                << name;
             EXPECT_EQ(files.selectedFiles().value(0).toStdString(), path.toStdString()) << name;
             return int(QDialog::Rejected);
         };
@@ -511,7 +513,7 @@ TEST_F(MainFormTest, ImportSetsTheCountAndTheGridRows) {
         SCOPED_TRACE(c.Height);
         const QString sheet = Path("sheet.BMP");
         WriteSheet(sheet, 320, c.Height);
-        Form.Answer(ChooseFile(sheet, {QStringLiteral("Bitmaps (*.bmp)")}));
+        Form.Answer(ChooseFile(sheet, {QStringLiteral("Bitmaps (*.bmp *.png)"), QStringLiteral("Bitmaps (*.bmp)")}));
         Form.mnuImport->trigger();
         EXPECT_EQ(Form.lblTileNum->text().toStdString(), c.Count);
         EXPECT_EQ(Form.grdPreview->RowCount(), c.GridRows);
@@ -529,8 +531,8 @@ TEST_F(MainFormTest, FailedImportShowsItsMessageAndRefreshesNothing) {
     const QString text = Path("readme.bmp");
     WriteBytes(text, std::vector<unsigned char>(100, 'x'));
     const QString missing = Path("missing.bmp");
-    const std::pair<QString, std::string> cases[] = {
-        {text, "Bitmap image is not valid."}, {missing, "Cannot open file " + missing.toStdString() + "."}};
+    const std::pair<QString, std::string> cases[] = {{text, "Bitmap image is not valid."},
+                                                     {missing, "Cannot open file " + missing.toStdString() + "."}};
     for (const auto& [path, message] : cases) {
         MarkView();
         Form.Answer(ChooseFile(path));

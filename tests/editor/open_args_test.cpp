@@ -211,7 +211,7 @@ TEST_F(OpenArgsTest, AnythingElseDroppedIsRefusedWithoutAChange) {
     WriteArchive<TTerrTiles>(Path("open.TIA"), 2);
     Form.OpenArgument(Path("open.TIA"));
     WriteArchive<TTerrTiles>(Path("other.TIA"), 3);
-    WriteArchive<TTerrTiles>(Path("archive.png"), 3);
+    WriteArchive<TTerrTiles>(Path("archive.gif"), 3);
     WriteArchive<TTerrTiles>(Path("archive"), 3);
     WriteSheetRows(Path("sheet.bmp"), 4);
 
@@ -220,7 +220,7 @@ TEST_F(OpenArgsTest, AnythingElseDroppedIsRefusedWithoutAChange) {
         std::function<QMimeData*()> Data;
     };
     const TRefused refused[] = {
-        {"another extension", [&] { return FilesData({QUrl::fromLocalFile(Path("archive.png"))}); }},
+        {"another extension", [&] { return FilesData({QUrl::fromLocalFile(Path("archive.gif"))}); }},
         {"no extension", [&] { return FilesData({QUrl::fromLocalFile(Path("archive"))}); }},
         {"two files",
          [&] {

@@ -37,10 +37,10 @@ void WritePlainSheet(const QString& path, int rows, TColor colour) {
 
 TEST_F(UndoTest, EditMenuSitsBetweenFileAndHelpWithItsKeys) {
     const QList<QAction*> top = Form.menuBar()->actions();
-    ASSERT_EQ(top.size(), 3);
+    ASSERT_EQ(top.size(), 4);
     EXPECT_EQ(top[1], Form.E1->menuAction());
     EXPECT_EQ(Form.E1->title().toStdString(), "編輯(&E)");
-    EXPECT_EQ(Form.E1->actions(), (QList<QAction*>{Form.mnuUndo, Form.mnuRedo}));
+    EXPECT_EQ(Form.E1->actions().mid(0, 2), (QList<QAction*>{Form.mnuUndo, Form.mnuRedo}));
     EXPECT_EQ(Form.mnuUndo->shortcuts(), QList<QKeySequence>{Undo});
     EXPECT_EQ(Form.mnuRedo->shortcuts(), (QList<QKeySequence>{Redo, RedoToo}));
     EXPECT_FALSE(Form.mnuUndo->isEnabled());
