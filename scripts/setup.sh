@@ -5,14 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev fonts-arphic-uming
+# libxcb1-dev: the windows read their frame's extents from the X server.
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev libxcb1-dev libgtest-dev libgmock-dev fonts-arphic-uming
   fonts-liberation2 libcli11-dev nlohmann-json3-dev)
 benchmarks=OFF
 if [ "${1:-}" = "--tests" ]; then
   # An independent BMP reader for the round-trip checks, and Google Benchmark.
   packages+=(python3 python3-pil libbenchmark-dev)
-  # The start-up benchmark watches the X server for the first window.
-  packages+=(libxcb1-dev)
   # A real X server with a small window manager for the focus tests.
   packages+=(xvfb xauth openbox xdotool x11-utils)
   # The checks of the installed desktop files, the MIME type and the Debian package.
