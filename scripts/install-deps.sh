@@ -13,13 +13,13 @@ packages=(g++ make cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmo
 packages+=(qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 # PNG sheets: libspng over zlib.
 packages+=(libspng-dev zlib1g-dev)
+# The windows read their frame's extents from the X server.
+packages+=(libxcb1-dev)
 case "${1:-}" in
   "") ;;
   --tests)
     # An independent BMP reader for the round-trip checks, and Google Benchmark.
     packages+=(python3 python3-pil libbenchmark-dev)
-    # The start-up benchmark watches the X server for the first window.
-    packages+=(libxcb1-dev)
     # A real X server with a small window manager for the focus tests.
     packages+=(xvfb xauth openbox xdotool x11-utils)
     # The checks of the installed desktop files, the MIME type and the Debian package.

@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "about.h"
 #include "aboutinfo.h"
 #include "fixtures.h"
@@ -233,9 +235,15 @@ TEST(AboutBoxTest, ShowsTheGameTheVersionAndTheLinksInTheirFonts) {
 // Where Arial is installed, the web line is drawn in it, the face the box names
 // (editor.AboutBoxWithArial runs this on a font configuration that has it).
 TEST(AboutBoxTest, WebLineTakesArialWhereItIsInstalled) {
-    if (!QFontDatabase::families().contains(QStringLiteral("Arial"))) GTEST_SKIP() << "no face named Arial here";
+    // Faces of one family from two foundries are named "Arial [urw]" and "Arial [UKWN]".
+    const auto isArial = [](const QString& family) {
+        return family == QStringLiteral("Arial") || family.startsWith(QStringLiteral("Arial ["));
+    };
+    const QStringList families = QFontDatabase::families();
+    if (std::none_of(families.begin(), families.end(), isArial)) GTEST_SKIP() << "no face named Arial here";
     TAboutBox box;
-    EXPECT_EQ(QFontInfo(box.Label1->font()).family(), QStringLiteral("Arial"));
+    EXPECT_TRUE(isArial(QFontInfo(box.Label1->font()).family()))
+        << QFontInfo(box.Label1->font()).family().toStdString();
     EXPECT_TRUE(QFontInfo(box.Label1->font()).italic());
 }
 
