@@ -216,12 +216,18 @@ void ReadToEnd(TSource& source, TChunkHeader chunk) {
     }
 }
 
-// Undoes a row's filter in place; prev is the previous row of the pass, unfiltered (zeros for its first).
+// Undoes a row's filter in place; prev is the previous row of the pass, unfiltered, or null for its first
+// (which the format sees as following a row of zeros).
 void Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prev, std::size_t n, std::size_t bpp) {
+    if (filter > 4) throw TInvalidImage("the PNG's image data has a row filter PNG does not define");
+    if (!prev) {
+        if (filter == 2) return;      // up: zeros
+        if (filter == 4) filter = 1;  // Paeth of (a, 0, 0) is a: sub
+        if (filter == 3)
+            for (std::size_t i = bpp; i < n; ++i) row[i] = std::uint8_t(row[i] + (row[i - bpp] >> 1));
+    }
     const std::size_t head = std::min(bpp, n);
     switch (filter) {
-        case 0:
-            return;
         case 1:
             for (std::size_t i = bpp; i < n; ++i) row[i] = std::uint8_t(row[i] + row[i - bpp]);
             return;
@@ -229,6 +235,7 @@ void Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prev, 
             for (std::size_t i = 0; i < n; ++i) row[i] = std::uint8_t(row[i] + prev[i]);
             return;
         case 3:
+            if (!prev) return;
             for (std::size_t i = 0; i < head; ++i) row[i] = std::uint8_t(row[i] + (prev[i] >> 1));
             for (std::size_t i = bpp; i < n; ++i) row[i] = std::uint8_t(row[i] + ((row[i - bpp] + prev[i]) >> 1));
             return;
@@ -241,7 +248,7 @@ void Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prev, 
             }
             return;
         default:
-            throw TInvalidImage("the PNG's image data has a row filter PNG does not define");
+            return;
     }
 }
 
@@ -252,8 +259,8 @@ void DecodeRows(TImageData& data, std::uint32_t height, std::size_t rowBytes, st
     const std::size_t line = rowBytes + 1;  // the filter byte first
     const std::size_t rowsPerBlock = std::max<std::size_t>(1, (std::size_t(1) << 17) / line);
     TPixelBuffer block(std::min<std::size_t>(rowsPerBlock, height) * line);
-    TPixelBuffer zeros(rowBytes, 0), last(rowBytes);
-    const std::uint8_t* prev = zeros.data();
+    TPixelBuffer last(rowBytes);
+    const std::uint8_t* prev = nullptr;
     for (std::uint32_t y = 0; y < height;) {
         const std::size_t rows = std::min<std::size_t>(rowsPerBlock, height - y);
         data.Inflate(block.data(), rows * line);

@@ -51,7 +51,8 @@ int Paeth(int a, int b, int c) {
     return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// Row j of a pass filtered with type j % png.Filters, as the format defines each (a type past 4 is left as
+// Row j of a pass (counted from the pass's number, so that first rows get each filter too) filtered with
+// type j % png.Filters, as the format defines each (a type past 4 is left as
 // filter 0 would have it).
 void Filter(const TPngFields& png, std::uint32_t j, const TBytes& row, const TBytes& prev, TBytes& out) {
     const auto type = std::uint8_t(j % std::uint32_t(png.Filters));
@@ -65,11 +66,11 @@ void Filter(const TPngFields& png, std::uint32_t j, const TBytes& row, const TBy
 }
 
 // Appends the scanlines of the pixels (x0 + i * dx, y0 + j * dy).
-void AddPass(const TPngFields& png, std::uint32_t x0, std::uint32_t y0, std::uint32_t dx, std::uint32_t dy,
-             bool filterBytes, TBytes& all) {
+void AddPass(const TPngFields& png, std::uint32_t pass, std::uint32_t x0, std::uint32_t y0, std::uint32_t dx,
+             std::uint32_t dy, bool filterBytes, TBytes& all) {
     const int channels = PngChannels(png.ColorType);
     TBytes prev;
-    for (std::uint32_t y = y0, j = 0; y < png.Height; y += dy, ++j) {
+    for (std::uint32_t y = y0, j = pass; y < png.Height; y += dy, ++j) {
         if (x0 >= png.Width) return;
         TBytes out;
         std::uint32_t acc = 0;
@@ -100,12 +101,13 @@ void AddPass(const TPngFields& png, std::uint32_t x0, std::uint32_t y0, std::uin
 TBytes Scanlines(const TPngFields& png, bool filterBytes) {
     TBytes raw;
     if (!png.Interlaced) {
-        AddPass(png, 0, 0, 1, 1, filterBytes, raw);
+        AddPass(png, 0, 0, 0, 1, 1, filterBytes, raw);
         return raw;
     }
     const std::uint32_t passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-    for (const auto& p : passes) AddPass(png, p[0], p[1], p[2], p[3], filterBytes, raw);
+    for (std::uint32_t k = 0; k < 7; ++k)
+        AddPass(png, k, passes[k][0], passes[k][1], passes[k][2], passes[k][3], filterBytes, raw);
     return raw;
 }
 
