@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -31,132 +32,254 @@ TContext NewContext(int flags) {
     return ctx;
 }
 
-// Follows the chunks libspng reads and inflates the image data a second time, into nowhere: libspng stops
-// at the image's last row and would take a compressed stream that never ends, or one that goes on for
-// gigabytes past the image, as whole.
-class TIdatWatch {
+// The file through one buffer of large reads. libspng asks it for a few bytes at a time (chunk headers,
+// CRCs) up to the image data; the image data and the chunks after it are read from the buffer in place.
+class TSource {
 public:
-    explicit TIdatWatch(TStream& stream) : FStream(stream) {
-        if (inflateInit(&FZ) != Z_OK) throw std::bad_alloc();
-    }
-    ~TIdatWatch() { inflateEnd(&FZ); }
-    TIdatWatch(const TIdatWatch&) = delete;
-    TIdatWatch& operator=(const TIdatWatch&) = delete;
+    explicit TSource(TStream& stream) : FStream(stream) {}
+    TSource(const TSource&) = delete;
+    TSource& operator=(const TSource&) = delete;
 
-    std::uint64_t Expected = 0;  // filter bytes and scanlines, all passes
-
-    // libspng asks for a few bytes at a time (chunk headers, CRCs, parts of rows): served from a buffer of
-    // large reads, not a read() each.
+    // False when the stream ends first.
     bool Read(std::uint8_t* dest, std::size_t length) {
+        std::uint8_t* const start = dest;
+        const std::size_t whole = length;
         while (length > 0) {
-            if (FAt == FHave) {
-                if (length >= sizeof FBuffer) return Take(dest, FStream.Read(dest, length) == length, length);
-                FHave = FStream.Read(FBuffer, sizeof FBuffer);
-                FAt = 0;
-                if (FHave == 0) return false;
-            }
-            const std::size_t k = std::min(length, FHave - FAt);
-            std::memcpy(dest, FBuffer + FAt, k);
-            FAt += k;
-            Feed(dest, k);
+            const std::size_t k = Fill(length);
+            if (k == 0) return false;
+            std::memcpy(dest, Data(), k);
+            Skip(k);
             dest += k, length -= k;
         }
+        if (whole == 8) std::memcpy(LastHeader, start, 8);
         return true;
     }
-
-    void Feed(const std::uint8_t* p, std::size_t n) {
-        while (n > 0) {
-            if (FSkip > 0) {  // the signature, a chunk's CRC, or another chunk's data
-                const std::size_t k = std::size_t(std::min<std::uint64_t>(FSkip, n));
-                FSkip -= k, p += k, n -= k;
-                continue;
-            }
-            if (FData > 0) {
-                const std::size_t k = std::size_t(std::min<std::uint64_t>(FData, n));
-                Inflate(p, k);
-                FData -= k, p += k, n -= k;
-                if (FData == 0) FSkip = 4;
-                continue;
-            }
-            FHeader[FHeaderAt++] = *p++, --n;
-            if (FHeaderAt < sizeof FHeader) continue;
-            FHeaderAt = 0;
-            const std::uint64_t length =
-                std::uint64_t(FHeader[0]) << 24 | FHeader[1] << 16 | FHeader[2] << 8 | FHeader[3];
-            if (std::memcmp(FHeader + 4, "IDAT", 4) == 0 && length > 0)
-                FData = length;
-            else
-                FSkip = length + 4;
+    // Up to length bytes at Data(); 0 at the end of the stream.
+    std::size_t Fill(std::size_t length) {
+        if (FAt == FHave) {
+            FHave = FStream.Read(FBuffer, sizeof FBuffer);
+            FAt = 0;
         }
+        return std::min(length, FHave - FAt);
     }
-    // "" when the stream ended right after the image's data.
-    const char* Fault() const {
-        if (FBroken) return "the PNG's image data is damaged";  // also where libspng did not look: past the image
-        if (FOut > Expected) return "the PNG's image data goes on past the image";
-        if (!FEnded) return "the PNG's image data does not end";
-        return "";
-    }
+    const std::uint8_t* Data() const { return FBuffer + FAt; }
+    void Skip(std::size_t n) { FAt += n; }
+
+    std::uint8_t LastHeader[8] = {};  // what libspng read last: the first IDAT's length and type
 
 private:
-    bool Take(const std::uint8_t* p, bool whole, std::size_t n) {
-        if (whole) Feed(p, n);
-        return whole;
-    }
-
-    void Inflate(const std::uint8_t* p, std::size_t n) {
-        if (FEnded || FBroken || FOut > Expected) return;
-        std::uint8_t sink[16384];
-        FZ.next_in = const_cast<Bytef*>(p);
-        FZ.avail_in = uInt(n);
-        while (FZ.avail_in > 0 && !FEnded && FOut <= Expected) {
-            FZ.next_out = sink;
-            FZ.avail_out = sizeof sink;
-            const int status = inflate(&FZ, Z_NO_FLUSH);
-            FOut += sizeof sink - FZ.avail_out;
-            if (status == Z_STREAM_END)
-                FEnded = true;
-            else if (status != Z_OK && status != Z_BUF_ERROR)
-                FBroken = true;
-            if (FBroken || (status == Z_BUF_ERROR && FZ.avail_out == sizeof sink)) return;
-        }
-    }
-
     TStream& FStream;
     std::uint8_t FBuffer[65536];
     std::size_t FAt = 0, FHave = 0;
-    z_stream FZ{};
-    std::uint8_t FHeader[8];
-    std::size_t FHeaderAt = 0;
-    std::uint64_t FSkip = 8, FData = 0, FOut = 0;
-    bool FEnded = false, FBroken = false;
 };
 
-// The bytes a PNG's image data inflate to: a filter byte and the packed samples of each row of each pass.
-std::uint64_t InflatedSize(const spng_ihdr& ihdr) {
-    static const int start[7][2] = {{0, 0}, {4, 0}, {0, 4}, {2, 0}, {0, 2}, {1, 0}, {0, 1}};
-    static const int step[7][2] = {{8, 8}, {8, 8}, {4, 8}, {4, 4}, {2, 4}, {2, 2}, {1, 2}};
-    const int channels = ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR         ? 3
-                         : ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ? 4
-                         : ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ? 2
-                                                                              : 1;
-    const std::uint64_t bits = std::uint64_t(channels) * ihdr.bit_depth;
-    auto pass = [&](std::uint64_t w, std::uint64_t h) { return w && h ? h * (1 + (w * bits + 7) / 8) : 0; };
-    if (!ihdr.interlace_method) return pass(ihdr.width, ihdr.height);
-    std::uint64_t total = 0;
-    for (int p = 0; p < 7; ++p) {
-        const std::uint64_t w =
-            ihdr.width > std::uint32_t(start[p][0]) ? (ihdr.width - start[p][0] + step[p][0] - 1) / step[p][0] : 0;
-        const std::uint64_t h =
-            ihdr.height > std::uint32_t(start[p][1]) ? (ihdr.height - start[p][1] + step[p][1] - 1) / step[p][1] : 0;
-        total += pass(w, h);
+[[noreturn]] void FileEnds() { throw TInvalidImage("the PNG file ends before its image does"); }
+
+std::uint32_t Be32At(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+constexpr std::uint32_t MaxChunkLength = 0x7FFFFFFF;
+
+struct TChunkHeader {
+    std::uint32_t Length = 0;
+    char Type[5] = {};
+    bool Is(const char* type) const { return std::memcmp(Type, type, 4) == 0; }
+    bool Critical() const { return (Type[0] & 0x20) == 0; }
+};
+
+TChunkHeader HeaderOf(const std::uint8_t* p) {
+    TChunkHeader h;
+    h.Length = Be32At(p);
+    std::memcpy(h.Type, p + 4, 4);
+    if (h.Length > MaxChunkLength) throw TInvalidImage("PNG: a chunk's length is past the largest a PNG allows");
+    return h;
+}
+
+// The IDAT chunks' data as one zlib stream, each chunk's CRC checked, inflated once: into large blocks of
+// rows (zlib is much faster with room for many rows than with one row at a time), and then on to the stream's
+// end, which must come right after the image's last byte.
+class TImageData {
+public:
+    TImageData(TSource& source, const TChunkHeader& first) : FSource(source), FLeft(first.Length) {
+        if (inflateInit(&FZ) != Z_OK) throw std::bad_alloc();
+        FCrc = crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4);
     }
-    return total;
+    ~TImageData() { inflateEnd(&FZ); }
+    TImageData(const TImageData&) = delete;
+    TImageData& operator=(const TImageData&) = delete;
+
+    // Exactly n bytes of the image data.
+    void Inflate(std::uint8_t* dest, std::size_t n) {
+        FZ.next_out = dest;
+        while (n > 0) {
+            if (FEnded) throw TInvalidImage("the PNG's image data ends before the image does");
+            const auto room = uInt(std::min<std::size_t>(n, 1u << 30));
+            FZ.avail_out = room;
+            while (FZ.avail_out > 0) {
+                if (FZ.avail_in == 0 && !NextInput())
+                    throw TInvalidImage("the PNG's image data ends before the image does");
+                const int status = inflate(&FZ, Z_NO_FLUSH);
+                if (status == Z_STREAM_END) {
+                    FEnded = true;
+                    if (FZ.avail_out > 0) throw TInvalidImage("the PNG's image data ends before the image does");
+                } else if (status != Z_OK && status != Z_BUF_ERROR) {
+                    Damaged(status);
+                }
+            }
+            n -= room;
+        }
+    }
+
+    // After the image's last byte: the stream must end there. Returns the header of the chunk after the
+    // image data (the rest of the IDAT chunks skipped, their CRCs checked).
+    TChunkHeader Finish() {
+        std::uint8_t sink[64];
+        while (!FEnded) {
+            if (FZ.avail_in == 0 && !NextInput()) throw TInvalidImage("the PNG's image data does not end");
+            FZ.next_out = sink;
+            FZ.avail_out = sizeof sink;
+            const int status = inflate(&FZ, Z_NO_FLUSH);
+            if (FZ.avail_out != sizeof sink) throw TInvalidImage("the PNG's image data goes on past the image");
+            if (status == Z_STREAM_END)
+                FEnded = true;
+            else if (status != Z_OK && status != Z_BUF_ERROR)
+                Damaged(status);
+        }
+        // Bytes after the stream's end, in its last chunk or in more IDAT chunks, are ignored as libspng does.
+        FZ.avail_in = 0;
+        while (NextInput()) FZ.avail_in = 0;
+        return FNext;
+    }
+
+private:
+    // More of the IDAT data into the inflater; false (with FNext read) where the IDAT chunks end.
+    bool NextInput() {
+        while (FLeft == 0) {
+            std::uint8_t crc[4], header[8];
+            if (!FSource.Read(crc, 4)) FileEnds();
+            if (Be32At(crc) != FCrc) throw TInvalidImage("PNG: an IDAT chunk's checksum is wrong");
+            if (!FSource.Read(header, 8)) FileEnds();
+            FNext = HeaderOf(header);
+            if (!FNext.Is("IDAT")) return false;
+            FLeft = FNext.Length;
+            FCrc = crc32(0, header + 4, 4);
+        }
+        const std::size_t k = FSource.Fill(FLeft);
+        if (k == 0) FileEnds();
+        FCrc = crc32(FCrc, FSource.Data(), uInt(k));
+        FZ.next_in = const_cast<Bytef*>(FSource.Data());
+        FZ.avail_in = uInt(k);
+        FSource.Skip(k);
+        FLeft -= std::uint32_t(k);
+        return true;
+    }
+
+    [[noreturn]] void Damaged(int status) {
+        if (status == Z_MEM_ERROR) throw std::bad_alloc();
+        throw TInvalidImage(std::string("the PNG's IDAT stream is damaged (") +
+                            (FZ.msg                  ? FZ.msg
+                             : status == Z_NEED_DICT ? "a preset dictionary"
+                                                     : "zlib") +
+                            ")");
+    }
+
+    TSource& FSource;
+    z_stream FZ{};
+    std::uint32_t FLeft, FCrc;
+    TChunkHeader FNext;
+    bool FEnded = false;
+};
+
+// The chunks from the one after the image data to IEND: critical ones are IEND alone, and each must be
+// whole. Ancillary ones are skipped unread (libspng discards them after the image data, as it does one
+// with a bad CRC).
+void ReadToEnd(TSource& source, TChunkHeader chunk) {
+    for (;;) {
+        std::uint8_t bytes[8];
+        if (chunk.Is("IEND")) {
+            if (chunk.Length != 0) throw TInvalidImage("PNG: an IEND chunk with data");
+            if (!source.Read(bytes, 4)) FileEnds();
+            if (Be32At(bytes) != crc32(0, reinterpret_cast<const Bytef*>("IEND"), 4))
+                throw TInvalidImage("PNG: the IEND chunk's checksum is wrong");
+            return;
+        }
+        if (chunk.Critical()) throw TInvalidImage(std::string("PNG: a ") + chunk.Type + " chunk after the image data");
+        for (std::uint64_t left = std::uint64_t(chunk.Length) + 4; left > 0;) {  // its data and CRC
+            const std::size_t k = source.Fill(std::size_t(left));
+            if (k == 0) FileEnds();
+            source.Skip(k);
+            left -= k;
+        }
+        if (!source.Read(bytes, 8)) FileEnds();
+        chunk = HeaderOf(bytes);
+    }
+}
+
+// Undoes a row's filter in place; prev is the previous row of the pass, unfiltered, or null for its first
+// (which the format sees as following a row of zeros).
+void Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prev, std::size_t n, std::size_t bpp) {
+    if (filter > 4) throw TInvalidImage("the PNG's image data has a row filter PNG does not define");
+    if (!prev) {
+        if (filter == 2) return;      // up: zeros
+        if (filter == 4) filter = 1;  // Paeth of (a, 0, 0) is a: sub
+        if (filter == 3)
+            for (std::size_t i = bpp; i < n; ++i) row[i] = std::uint8_t(row[i] + (row[i - bpp] >> 1));
+    }
+    const std::size_t head = std::min(bpp, n);
+    switch (filter) {
+        case 1:
+            for (std::size_t i = bpp; i < n; ++i) row[i] = std::uint8_t(row[i] + row[i - bpp]);
+            return;
+        case 2:
+            for (std::size_t i = 0; i < n; ++i) row[i] = std::uint8_t(row[i] + prev[i]);
+            return;
+        case 3:
+            if (!prev) return;
+            for (std::size_t i = 0; i < head; ++i) row[i] = std::uint8_t(row[i] + (prev[i] >> 1));
+            for (std::size_t i = bpp; i < n; ++i) row[i] = std::uint8_t(row[i] + ((row[i - bpp] + prev[i]) >> 1));
+            return;
+        case 4:
+            for (std::size_t i = 0; i < head; ++i) row[i] = std::uint8_t(row[i] + prev[i]);
+            for (std::size_t i = bpp; i < n; ++i) {
+                const int a = row[i - bpp], b = prev[i], c = prev[i - bpp];
+                const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+                row[i] = std::uint8_t(row[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+// The rows of one image (or one pass of an interlaced one), unfiltered a block at a time, each handed to
+// take(row, index).
+template <class TTake>
+void DecodeRows(TImageData& data, std::uint32_t height, std::size_t rowBytes, std::size_t bpp, TTake take) {
+    const std::size_t line = rowBytes + 1;  // the filter byte first
+    const std::size_t rowsPerBlock = std::max<std::size_t>(1, (std::size_t(1) << 17) / line);
+    TPixelBuffer block(std::min<std::size_t>(rowsPerBlock, height) * line);
+    TPixelBuffer last(rowBytes);
+    const std::uint8_t* prev = nullptr;
+    for (std::uint32_t y = 0; y < height;) {
+        const std::size_t rows = std::min<std::size_t>(rowsPerBlock, height - y);
+        data.Inflate(block.data(), rows * line);
+        for (std::size_t r = 0; r < rows; ++r, ++y) {
+            std::uint8_t* row = block.data() + r * line;
+            Unfilter(row[0], row + 1, prev, rowBytes, bpp);
+            take(static_cast<const std::uint8_t*>(row + 1), y);
+            prev = row + 1;
+        }
+        // The block is refilled next: its last row stays as the previous one.
+        std::memcpy(last.data(), prev, rowBytes);
+        prev = last.data();
+    }
 }
 
 // libspng calls back through C: nothing may be thrown across it.
 int ReadFromStream(spng_ctx*, void* user, void* dest, std::size_t length) {
     try {
-        return static_cast<TIdatWatch*>(user)->Read(static_cast<std::uint8_t*>(dest), length) ? 0 : SPNG_IO_EOF;
+        return static_cast<TSource*>(user)->Read(static_cast<std::uint8_t*>(dest), length) ? 0 : SPNG_IO_EOF;
     } catch (...) {
         return SPNG_IO_ERROR;
     }
@@ -314,22 +437,32 @@ TBitmapImage ReadPng(TStream& stream, std::uint64_t* nonOpaque) {
     // Text and other ancillary chunks are kept by libspng until the end; bound what a hostile file can make
     // it hold.
     Check(spng_set_chunk_limits(ctx, 1u << 26, 1u << 26));
-    TIdatWatch watch(stream);
-    Check(spng_set_png_stream(ctx, ReadFromStream, &watch));
+    TSource source(stream);
+    Check(spng_set_png_stream(ctx, ReadFromStream, &source));
+    // libspng reads and checks every chunk before the image data, up to the first IDAT's header. The image
+    // data we inflate ourselves: libspng would stop at the last row without seeing whether the stream ends
+    // there, and checking that took a second inflate of it all.
     spng_ihdr ihdr{};
     Check(spng_get_ihdr(ctx, &ihdr));
-    watch.Expected = InflatedSize(ihdr);
+    Check(spng_decode_chunks(ctx));
+    const TChunkHeader first = HeaderOf(source.LastHeader);
+    if (!first.Is("IDAT")) throw TInvalidImage("PNG: no image data");
 
     TBitmapImage image;
     image.Width = int(ihdr.width);  // libspng keeps both below 2^31
     image.Height = int(ihdr.height);
-    Check(spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RAW, SPNG_DECODE_PROGRESSIVE));
     spng_trns trnsChunk{};
     const bool hasTrns = spng_get_trns(ctx, &trnsChunk) == 0;
     const bool interlaced = ihdr.interlace_method != 0;
-    std::size_t rawSize = 0;
-    Check(spng_decoded_image_size(ctx, SPNG_FMT_RAW, &rawSize));
-    const std::size_t rawRow = rawSize / ihdr.height;
+    const int channels = ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR         ? 3
+                         : ihdr.color_type == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA ? 4
+                         : ihdr.color_type == SPNG_COLOR_TYPE_GRAYSCALE_ALPHA ? 2
+                                                                              : 1;
+    const std::size_t pixelBits = std::size_t(channels) * ihdr.bit_depth;
+    const std::size_t bpp = std::max<std::size_t>(1, pixelBits / 8);  // the distance filters look back
+    auto rowBytesOf = [&](std::uint64_t w) { return std::size_t((w * pixelBits + 7) / 8); };
+    const std::size_t rawRow = rowBytesOf(ihdr.width);
+    const std::uint64_t rawSize = std::uint64_t(rawRow) * ihdr.height;
 
     image.BitCount = BitCountFor(ihdr);
     const std::size_t stride = image.Stride();
@@ -337,7 +470,7 @@ TBitmapImage ReadPng(TStream& stream, std::uint64_t* nonOpaque) {
     // Interlaced rows wider than ours wait for their last pass in a buffer of their own.
     const bool inPlace = rawRow <= stride;
     const std::uint64_t waiting = !inPlace && interlaced ? rawSize : 0;
-    if (size > MaxPixelBytes || waiting > MaxPixelBytes)
+    if (size > MaxPixelBytes || waiting > MaxPixelBytes || rawRow > MaxPixelBytes)
         throw TInvalidImage(std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height) +
                             " pixels are more than a sheet may hold");
     const TRowConverter convert(ihdr, hasTrns ? &trnsChunk : nullptr, stride);
@@ -349,31 +482,48 @@ TBitmapImage ReadPng(TStream& stream, std::uint64_t* nonOpaque) {
         image.YPelsPerMeter = std::int32_t(std::min<std::uint32_t>(phys.ppu_y, INT32_MAX));
     }
 
-    // Each row is decoded into its place (or into one row's buffer) and converted there: no second sheet.
-    // An interlaced row gets its pixels over seven passes, so its buffer starts out clean.
+    // Rows are converted into their place in the sheet: no second sheet. An interlaced row gets its pixels
+    // over seven passes, so it starts out clean.
     if (interlaced && inPlace)
         image.Bits.assign(std::size_t(size), 0);
     else
         image.Bits.resize(std::size_t(size));
-    TPixelBuffer raw(std::size_t(waiting ? waiting : inPlace ? 0 : rawRow), 0);
+    TPixelBuffer raw(std::size_t(waiting), 0);
     auto rawRowOf = [&](std::uint32_t y) {
-        return inPlace ? image.Bits.data() + std::size_t(y) * stride : raw.data() + (waiting ? y * rawRow : 0);
+        return inPlace ? image.Bits.data() + std::size_t(y) * stride : raw.data() + std::size_t(y) * rawRow;
     };
     std::uint64_t hidden = 0;
-    for (int status = 0; status != SPNG_EOI;) {
-        spng_row_info info{};
-        Check(spng_get_row_info(ctx, &info));
-        std::uint8_t* row = rawRowOf(info.row_num);
-        status = spng_decode_row(ctx, row, rawRow);
-        if (status != 0 && status != SPNG_EOI) Refuse(status);
-        if (!interlaced) hidden += convert(row, image.Bits.data() + std::size_t(info.row_num) * stride);
-    }
-    if (interlaced)
+    TImageData data(source, first);
+    if (!interlaced) {
+        DecodeRows(data, ihdr.height, rawRow, bpp, [&](const std::uint8_t* row, std::uint32_t y) {
+            hidden += convert(row, image.Bits.data() + std::size_t(y) * stride);
+        });
+    } else {
+        static const std::uint32_t x0[7] = {0, 4, 0, 2, 0, 1, 0}, y0[7] = {0, 0, 4, 0, 2, 0, 1};
+        static const std::uint32_t dx[7] = {8, 8, 4, 4, 2, 2, 1}, dy[7] = {8, 8, 8, 4, 4, 2, 2};
+        for (int p = 0; p < 7; ++p) {
+            const std::uint32_t w = ihdr.width > x0[p] ? (ihdr.width - x0[p] + dx[p] - 1) / dx[p] : 0;
+            const std::uint32_t h = ihdr.height > y0[p] ? (ihdr.height - y0[p] + dy[p] - 1) / dy[p] : 0;
+            if (w == 0 || h == 0) continue;
+            DecodeRows(data, h, rowBytesOf(w), bpp, [&](const std::uint8_t* row, std::uint32_t i) {
+                std::uint8_t* out = rawRowOf(y0[p] + i * dy[p]);
+                if (pixelBits >= 8) {
+                    for (std::uint32_t k = 0; k < w; ++k)
+                        std::memcpy(out + std::size_t(x0[p] + k * dx[p]) * bpp, row + std::size_t(k) * bpp, bpp);
+                    return;
+                }
+                const int depth = int(pixelBits);
+                for (std::uint32_t k = 0; k < w; ++k) {
+                    const std::uint32_t x = x0[p] + k * dx[p], bit = x * std::uint32_t(depth);
+                    out[bit / 8] |= std::uint8_t(SmallSample(row, k, depth) << (8 - depth - int(bit % 8)));
+                }
+            });
+        }
         for (std::uint32_t y = 0; y < ihdr.height; ++y)
             hidden += convert(rawRowOf(y), image.Bits.data() + std::size_t(y) * stride);
+    }
     // The rest of the file up to its end chunk: a file cut off after the pixels is damaged too.
-    Check(spng_decode_chunks(ctx));
-    if (const char* fault = watch.Fault(); *fault) throw TInvalidImage(fault);
+    ReadToEnd(source, data.Finish());
     if (nonOpaque) *nonOpaque = hidden;
     return image;
 }

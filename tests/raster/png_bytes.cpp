@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 TPngFields PngOf(std::uint32_t width, std::uint32_t height, std::uint8_t colorType, std::uint8_t depth,
@@ -44,13 +46,33 @@ TBytes PngChunk(const std::string& type, const TBytes& data) {
 
 namespace {
 
-// Appends the scanlines (filter type 0) of the pixels (x0 + i * dx, y0 + j * dy).
-void AddPass(const TPngFields& png, std::uint32_t x0, std::uint32_t y0, std::uint32_t dx, std::uint32_t dy,
-             bool filterBytes, TBytes& out) {
+int Paeth(int a, int b, int c) {
+    const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// Row j of a pass (counted from the pass's number, so that first rows get each filter too) filtered with
+// type j % png.Filters, as the format defines each (a type past 4 is left as
+// filter 0 would have it).
+void Filter(const TPngFields& png, std::uint32_t j, const TBytes& row, const TBytes& prev, TBytes& out) {
+    const auto type = std::uint8_t(j % std::uint32_t(png.Filters));
+    const std::size_t bpp = std::max(1, PngChannels(png.ColorType) * png.Depth / 8);
+    out.push_back(type);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+        const int a = i >= bpp ? row[i - bpp] : 0, b = prev[i], c = i >= bpp ? prev[i - bpp] : 0;
+        const int predicted = type == 1 ? a : type == 2 ? b : type == 3 ? (a + b) / 2 : type == 4 ? Paeth(a, b, c) : 0;
+        out.push_back(std::uint8_t(row[i] - predicted));
+    }
+}
+
+// Appends the scanlines of the pixels (x0 + i * dx, y0 + j * dy).
+void AddPass(const TPngFields& png, std::uint32_t pass, std::uint32_t x0, std::uint32_t y0, std::uint32_t dx,
+             std::uint32_t dy, bool filterBytes, TBytes& all) {
     const int channels = PngChannels(png.ColorType);
-    for (std::uint32_t y = y0; y < png.Height; y += dy) {
+    TBytes prev;
+    for (std::uint32_t y = y0, j = pass; y < png.Height; y += dy, ++j) {
         if (x0 >= png.Width) return;
-        if (filterBytes) out.push_back(0);
+        TBytes out;
         std::uint32_t acc = 0;
         int bits = 0;
         for (std::uint32_t x = x0; x < png.Width; x += dx)
@@ -66,18 +88,26 @@ void AddPass(const TPngFields& png, std::uint32_t x0, std::uint32_t y0, std::uin
                 if (bits == 8) out.push_back(std::uint8_t(acc)), acc = 0, bits = 0;
             }
         if (bits) out.push_back(std::uint8_t(acc << (8 - bits)));
+        if (!filterBytes) {
+            all.insert(all.end(), out.begin(), out.end());
+            continue;
+        }
+        prev.resize(out.size(), 0);
+        Filter(png, j, out, prev, all);
+        prev = out;
     }
 }
 
 TBytes Scanlines(const TPngFields& png, bool filterBytes) {
     TBytes raw;
     if (!png.Interlaced) {
-        AddPass(png, 0, 0, 1, 1, filterBytes, raw);
+        AddPass(png, 0, 0, 0, 1, 1, filterBytes, raw);
         return raw;
     }
     const std::uint32_t passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                                         {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
-    for (const auto& p : passes) AddPass(png, p[0], p[1], p[2], p[3], filterBytes, raw);
+    for (std::uint32_t k = 0; k < 7; ++k)
+        AddPass(png, k, passes[k][0], passes[k][1], passes[k][2], passes[k][3], filterBytes, raw);
     return raw;
 }
 
@@ -110,7 +140,14 @@ TBytes BuildPng(const TPngFields& png) {
     add(png.Before);
     if (!png.Plte.empty()) add(PngChunk("PLTE", png.Plte));
     if (!png.Trns.empty()) add(PngChunk("tRNS", png.Trns));
-    add(PngChunk("IDAT", packed));
+    if (png.IdatSize == 0) {
+        add(PngChunk("IDAT", packed));
+    } else {
+        add(PngChunk("IDAT", {}));
+        for (std::size_t at = 0; at < packed.size(); at += png.IdatSize)
+            add(PngChunk("IDAT", TBytes(packed.begin() + std::ptrdiff_t(at),
+                                        packed.begin() + std::ptrdiff_t(std::min(packed.size(), at + png.IdatSize)))));
+    }
     add(png.After);
     add(PngChunk("IEND", {}));
     return file;

@@ -23,6 +23,8 @@ struct TPngFields {
     bool EndlessDeflate = false;  // the zlib stream never gets its final block
     std::size_t Overflow = 0;     // bytes the zlib stream holds past the image's data
     bool BadChecksum = false;     // the zlib stream's Adler-32 does not fit its data
+    int Filters = 1;              // row j of pass k gets filter type (j + k) % Filters (6 gives one PNG lacks)
+    std::size_t IdatSize = 0;     // when not 0, the zlib stream split over IDAT chunks of this size, an empty one first
 };
 
 // The fields every PNG needs; the rest keep their defaults.

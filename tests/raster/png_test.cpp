@@ -238,6 +238,23 @@ TEST(PngRead, EachColourTypeAndDepthBecomesItsBmpForm) {
     }
 }
 
+// The same images with their rows under each of the five filters (every depth, so each distance a filter
+// looks back, and the first row of each pass) and their data over many IDAT chunks, one of them empty.
+TEST(PngRead, FilteredRowsAndSplitImageDataGiveTheSamePixels) {
+    for (const TRule& rule : Rules()) {
+        SCOPED_TRACE(std::string(rule.Name) + ", " + std::to_string(rule.Png.Depth) + " bits");
+        TPngFields filtered = rule.Png;
+        filtered.Filters = 5;
+        filtered.IdatSize = 7;
+        std::uint64_t nonOpaque = 99;
+        const TBitmapImage image = Read(BuildPng(filtered), &nonOpaque);
+        const TBitmapImage plain = Read(BuildPng(rule.Png));
+        ASSERT_EQ(image.BitCount, plain.BitCount);
+        EXPECT_TRUE(image.SameRows(plain));
+        EXPECT_EQ(nonOpaque, rule.NonOpaque);
+    }
+}
+
 TEST(PngRead, PhysInMetresBecomesTheResolution) {
     TPngFields png = Fields(2, 8);
     TBytes phys = Be32(3780);
@@ -279,6 +296,20 @@ std::vector<TDamaged> DamagedPngs() {
     const TBytes fixedCrc = PngChunk("IHDR", TBytes(hugeHeader.begin() + 16, hugeHeader.begin() + 29));
     std::copy(fixedCrc.begin(), fixedCrc.end(), hugeHeader.begin() + 8);
     TPngFields noPlte = Fields(3, 8);
+    TPngFields badFilter = good;
+    badFilter.Filters = 6;  // row 5 gets filter type 5
+    TPngFields criticalAfter = good;
+    criticalAfter.After = PngChunk("ABCD", {1});
+    TPngFields idatApart = good;
+    idatApart.After = PngChunk("tEXt", {'A', 0, 'b'});
+    const TBytes more = PngChunk("IDAT", {0x03, 0x00});
+    idatApart.After.insert(idatApart.After.end(), more.begin(), more.end());
+    TPngFields split = good;
+    split.IdatSize = 50;
+    TBytes badSplitCrc = BuildPng(split);
+    badSplitCrc[8 + 25 + 12 + 8 + 50 + 3] ^= 1;  // the second IDAT chunk with data: the last byte of its CRC
+    TBytes badIendCrc = file;
+    badIendCrc.back() ^= 1;
     return {
         {"bad CRC", badCrc, "checksum"},
         {"cut inside IDAT", TBytes(file.begin(), file.begin() + 60), "ends before its image"},
@@ -289,6 +320,11 @@ std::vector<TDamaged> DamagedPngs() {
         {"image data with a bad zlib checksum", BuildPng(badAdler), "IDAT stream"},
         {"dimensions past the limit", hugeHeader, "40000 x 40000 pixels are more than a sheet may hold"},
         {"palette image without PLTE", BuildPng(noPlte), "PLTE"},
+        {"a row filter PNG does not define", BuildPng(badFilter), "row filter"},
+        {"a critical chunk after the image data", BuildPng(criticalAfter), "ABCD chunk after the image data"},
+        {"IDAT chunks apart", BuildPng(idatApart), "IDAT chunk after the image data"},
+        {"bad CRC in a later IDAT chunk", badSplitCrc, "checksum"},
+        {"bad CRC of IEND", badIendCrc, "checksum"},
     };
 }
 
