@@ -282,6 +282,18 @@ TEST_F(ChangedOnDiskTest, DeletedFileIsSavedOnlyWhenAsked) {
     EXPECT_TRUE(Errors.Texts.empty());
 }
 
+// A set without changes of its own puts a deleted file back as it was: no one's work is at stake.
+TEST_F(ChangedOnDiskTest, UnchangedSetPutsADeletedFileBackWithoutAsking) {
+    Archive = OpenArchive("a.TIA", 3, [](int) { return std::uint8_t(0); });
+    const std::vector<unsigned char> opened = ReadBytes(Archive);
+    Form.Shown.clear();
+    ASSERT_TRUE(QFile::remove(Archive));
+    Form.mnuSave->trigger();
+    EXPECT_TRUE(Form.Shown.isEmpty());
+    EXPECT_EQ(ReadBytes(Archive), opened);
+    EXPECT_TRUE(Errors.Texts.empty());
+}
+
 // Nothing touched the file: Save writes as always, again and again, also after Save As elsewhere and
 // after the window was left and come back to.
 TEST_F(ChangedOnDiskTest, NoQuestionWhenNothingTouchedTheFile) {
