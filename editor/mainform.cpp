@@ -1,12 +1,12 @@
 #include "mainform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
