@@ -1,6 +1,7 @@
 #include "mainform.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -243,8 +244,11 @@ void TMainForm::OpenFile(const QString& path) {
     // that Save could write over the archive opened before.
     NewTiles<TItemTiles>();
     try {
+        // Looked at before reading: a write that comes between is then taken for a change, not missed.
+        const TDiskStamp stamp = TDiskStamp::Of(path);
         FTiles = OpenTiles(FilePath(path));
         FFileName = path;
+        RememberDisk(stamp);
         FRecent->Add(path);
     } catch (...) {
         UpdateView();
@@ -279,10 +283,12 @@ void TMainForm::mnuSaveClick(QObject* Sender) {
     if (Sender->property("Tag").toInt() == 1 || path.isEmpty()) {
         if (!ExecuteFileDialog(fdSave, path)) return;
     }
+    if (!MayWriteOver(path)) return;
     // Ticks made since the last selection belong in the file too.
     FPanel->CommitPanel();
     FTiles->SaveToFile(FilePath(path));
     FFileName = path;
+    RememberDisk(TDiskStamp::Of(path));
     FRecent->Add(path);
     MarkSaved();
     UpdateView();
@@ -538,11 +544,10 @@ void TMainForm::AfterHistoryStep() {
 // lets the command go on. A failed one goes on to the error box like any failed Save.
 bool TMainForm::CanDiscardChanges() {
     if (!Modified()) return true;
-    QMessageBox box(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-                    tr("要儲存對 %1 所做的變更嗎？").arg(ShownName(FFileName)),
-                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
-    box.setObjectName(QStringLiteral("dlgSaveChanges"));
-    box.setFont(font());
+    const std::unique_ptr<QMessageBox> question =
+        NewQuestion("dlgSaveChanges", tr("要儲存對 %1 所做的變更嗎？").arg(ShownName(FFileName)),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    QMessageBox& box = *question;
     box.button(QMessageBox::Save)->setText(tr("儲存(&S)"));
     box.button(QMessageBox::Discard)->setText(tr("不儲存(&N)"));
     box.button(QMessageBox::Cancel)->setText(tr("取消"));
@@ -558,6 +563,90 @@ bool TMainForm::CanDiscardChanges() {
         default:
             return false;
     }
+}
+
+std::unique_ptr<QMessageBox> TMainForm::NewQuestion(const char* name, const QString& text, int buttons) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QGuiApplication::applicationDisplayName(), text,
+                                             QMessageBox::StandardButtons(buttons), this);
+    box->setObjectName(QLatin1String(name));
+    box->setFont(font());
+    return box;
+}
+
+void TMainForm::RememberDisk(const TDiskStamp& stamp) {
+    FDiskStamp = stamp;
+    FOfferedStamp = stamp;
+}
+
+// Save As to another path leaves this to the file dialog's own question. A file that was missing or
+// could not be looked at when opened or saved gives nothing to compare with.
+bool TMainForm::MayWriteOver(const QString& path) {
+    if (FFileName.isEmpty() || QFileInfo(path).absoluteFilePath() != QFileInfo(FFileName).absoluteFilePath())
+        return true;
+    if (FDiskStamp.State != TDiskStamp::TState::Present) return true;
+    const TDiskStamp now = TDiskStamp::Of(path);
+    if (!now.Known() || now == FDiskStamp) return true;
+    // A deleted file loses no one's work when written again; for a set without changes of its own,
+    // writing it back is just what Save was asked for.
+    if (now.Missing() && !Modified()) return true;
+    if (now.Missing()) {
+        const std::unique_ptr<QMessageBox> box = NewQuestion(
+            "dlgFileDeleted", tr("檔案 %1 已被刪除。要儲存它嗎？").arg(path), QMessageBox::Save | QMessageBox::Cancel);
+        box->button(QMessageBox::Save)->setText(tr("儲存(&S)"));
+        box->button(QMessageBox::Cancel)->setText(tr("取消"));
+        box->setDefaultButton(QMessageBox::Save);
+        box->setEscapeButton(QMessageBox::Cancel);
+        return ShowModal(*box) == QMessageBox::Save;
+    }
+    // Cancel first: neither the other program's work nor the set's is lost by a hasty Enter.
+    const std::unique_ptr<QMessageBox> box =
+        NewQuestion("dlgFileChanged", tr("檔案 %1 已被其他程式修改。要覆寫它、重新載入，還是取消？").arg(path),
+                    QMessageBox::Save | QMessageBox::Open | QMessageBox::Cancel);
+    box->button(QMessageBox::Save)->setText(tr("覆寫(&O)"));
+    box->button(QMessageBox::Open)->setText(tr("重新載入(&R)"));
+    box->button(QMessageBox::Cancel)->setText(tr("取消"));
+    box->setDefaultButton(QMessageBox::Cancel);
+    box->setEscapeButton(QMessageBox::Cancel);
+    switch (ShowModal(*box)) {
+        case QMessageBox::Save:
+            return true;
+        case QMessageBox::Open:
+            Reload();
+            return false;
+        default:
+            return false;
+    }
+}
+
+void TMainForm::Reload() {
+    const QString path = FFileName;
+    if (CanDiscardChanges()) OpenFile(path);
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // After the activation is over, so the question does not come up in the middle of it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        QMetaObject::invokeMethod(
+            this, [this] { Guard([&] { OfferReload(); }); }, Qt::QueuedConnection);
+}
+
+// A deleted file has nothing to reload; Save asks about it. While a dialog of ours is up the offer waits
+// for the next activation.
+void TMainForm::OfferReload() {
+    if (FFileName.isEmpty() || FDiskStamp.State != TDiskStamp::TState::Present) return;
+    if (!isActiveWindow() || QApplication::activeModalWidget()) return;
+    const TDiskStamp now = TDiskStamp::Of(FFileName);
+    if (now.State != TDiskStamp::TState::Present || now == FDiskStamp || now == FOfferedStamp) return;
+    FOfferedStamp = now;
+    const std::unique_ptr<QMessageBox> box =
+        NewQuestion("dlgReloadChanged", tr("檔案 %1 已被其他程式修改。要重新載入嗎？").arg(FFileName),
+                    QMessageBox::Open | QMessageBox::Cancel);
+    box->button(QMessageBox::Open)->setText(tr("重新載入(&R)"));
+    box->button(QMessageBox::Cancel)->setText(tr("取消"));
+    box->setDefaultButton(QMessageBox::Open);
+    box->setEscapeButton(QMessageBox::Cancel);
+    if (ShowModal(*box) == QMessageBox::Open) Reload();
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "diskstamp.h"
 #include "filedialogs.h"
 #include "flagpanel.h"
 #include "forms.h"
@@ -26,6 +27,7 @@ class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QMessageBox;
 class QPainter;
 class QRect;
 class QStackedWidget;
@@ -141,6 +143,8 @@ protected:
     virtual int ExecuteModal(QDialog& dialog);
     // The close box and Exit: a changed set is asked about first.
     void closeEvent(QCloseEvent* event) override;
+    // Coming back to the window: an archive another program changed meanwhile is offered for reloading.
+    void changeEvent(QEvent* event) override;
 
     // A dropped ".TIA" opens and a dropped ".BMP" or ".PNG" imports; anything else is refused.
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -175,6 +179,18 @@ private:
     void AfterHistoryStep();
     // Before New, Open and close: true when the command may go on (nothing changed, saved, or let go).
     bool CanDiscardChanges();
+    // Before Save writes over path: true when it may. When another program changed, replaced or deleted
+    // the file since it was opened or saved here, the user says whether to write over it, reload it
+    // (which this does) or leave it; about a deleted file only when the set has changes of its own.
+    bool MayWriteOver(const QString& path);
+    // Once per change of the open archive on disk, the offer to reload it.
+    void OfferReload();
+    // Open of the current path again, the question about the set's own changes first.
+    void Reload();
+    // The file as it is on disk now is the one the set came from or went to.
+    void RememberDisk(const TDiskStamp& stamp);
+    // A question of the window's, with these standard buttons (QMessageBox::StandardButtons).
+    std::unique_ptr<QMessageBox> NewQuestion(const char* name, const QString& text, int buttons);
 
     std::unique_ptr<TAttrTiles> FTiles;
     QString FFileName;
@@ -184,4 +200,6 @@ private:
     std::unique_ptr<TFlagPanel> FPanel;
     TFileDialogs FFileDialogs;
     TRecentFiles* FRecent = nullptr;
+    // FFileName as opened or last saved here, and the change to it last offered for reloading.
+    TDiskStamp FDiskStamp, FOfferedStamp;
 };

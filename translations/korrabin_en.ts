@@ -291,6 +291,26 @@
         <source>顯示屬性標記(&amp;M)</source>
         <translation>Show Flag &amp;Marks</translation>
     </message>
+    <message>
+        <source>檔案 %1 已被刪除。要儲存它嗎？</source>
+        <translation>The file %1 has been deleted. Save it again?</translation>
+    </message>
+    <message>
+        <source>檔案 %1 已被其他程式修改。要覆寫它、重新載入，還是取消？</source>
+        <translation>The file %1 has been changed by another program. Overwrite it, reload it, or cancel?</translation>
+    </message>
+    <message>
+        <source>覆寫(&amp;O)</source>
+        <translation>&amp;Overwrite</translation>
+    </message>
+    <message>
+        <source>重新載入(&amp;R)</source>
+        <translation>&amp;Reload</translation>
+    </message>
+    <message>
+        <source>檔案 %1 已被其他程式修改。要重新載入嗎？</source>
+        <translation>The file %1 has been changed by another program. Reload it?</translation>
+    </message>
 </context>
 <context>
     <name>TOpenPictureDialog</name>

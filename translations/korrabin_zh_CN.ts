@@ -288,6 +288,26 @@
         <source>顯示屬性標記(&amp;M)</source>
         <translation>显示属性标记(&amp;M)</translation>
     </message>
+    <message>
+        <source>檔案 %1 已被刪除。要儲存它嗎？</source>
+        <translation>文件 %1 已被删除。要保存它吗？</translation>
+    </message>
+    <message>
+        <source>檔案 %1 已被其他程式修改。要覆寫它、重新載入，還是取消？</source>
+        <translation>文件 %1 已被其他程序修改。要覆盖它、重新加载，还是取消？</translation>
+    </message>
+    <message>
+        <source>覆寫(&amp;O)</source>
+        <translation>覆盖(&amp;O)</translation>
+    </message>
+    <message>
+        <source>重新載入(&amp;R)</source>
+        <translation>重新加载(&amp;R)</translation>
+    </message>
+    <message>
+        <source>檔案 %1 已被其他程式修改。要重新載入嗎？</source>
+        <translation>文件 %1 已被其他程序修改。要重新加载吗？</translation>
+    </message>
 </context>
 <context>
     <name>TOpenPictureDialog</name>
