@@ -1,8 +1,12 @@
-// The main window under random use: clicks, drags, the wheel and keys on the grid and the boxes, and every
-// menu command, with every dialog answered at random over a pool of good, damaged and hostile archives and
-// BMPs, missing files and targets that cannot be written. After each event the window must hold together
-// (TMonkey::Check). The run is seeded: KORRABIN_MONKEY_SEED and KORRABIN_MONKEY_EVENTS (environment of this
-// test program) repeat a failure or run longer; a failure prints the seed and every event up to it.
+// The main window under random use: clicks, drags, the wheel and keys on the grid and the boxes, every
+// menu command (the recent files too) by menu and by shortcut, drops, and another program writing over,
+// renaming over or deleting the open archive, with every dialog answered at random over a pool of good,
+// damaged and hostile archives, BMPs and PNGs, missing files and targets that cannot be written. After each
+// event the window must hold together (TMonkey::Check): among other things, a save writes the bytes the set
+// held plus the user's pending tick and nothing else, the question about changes comes only for a set the
+// user changed, and Undo takes back the user's last step. The run is seeded: KORRABIN_MONKEY_SEED and
+// KORRABIN_MONKEY_EVENTS (environment of this test program) repeat a failure or run longer; a failure prints
+// the seed and every event up to it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -26,7 +31,9 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -34,9 +41,12 @@
 #include <string>
 #include <vector>
 
+#include "bitmap.h"
 #include "drawgrid.h"
 #include "fixtures.h"
 #include "paths.h"
+#include "pngcodec.h"
+#include "streams.h"
 
 namespace {
 
@@ -51,8 +61,12 @@ public:
     TPool() {
         WriteArchive<TTerrTiles>(Path("terrain.tia"), 2);
         WriteArchive<TItemTiles>(Path("items.tia"), 3);
+        // Bytes with bits besides the two flags set, which only the user's own tick may clear.
+        WriteArchive<TTerrTiles>(Path("busy.tia"), 2, -1, [](int i) { return std::uint8_t(i * 37 + 5); });
         WriteArchive<TTerrTiles>(Path("too_many_tiles.tia"), 2, 21);  // damaged: the sheet is short
         const auto terrain = ReadBytes(Path("terrain.tia"));
+        Written[0] = terrain;
+        Written[1] = ReadBytes(Path("items.tia"));
         WriteBytes(Path("cut.tia"), {terrain.begin(), terrain.begin() + 30});
         WriteBytes(Path("huge_count.tia"), Archive(0x7FFFFFFF));
         WriteBytes(Path("negative_count.tia"), Archive(0xFFFFFFFF));
@@ -73,6 +87,13 @@ public:
         Append(hostile, 24, 2);  // bits per pixel
         for (int field = 0; field < 6; ++field) Append(hostile, 0, 4);
         WriteBytes(Path("hostile.bmp"), hostile);
+        // PNG sheets: a palette one, an RGB one of 25 rows, one cut short and one with a broken checksum.
+        WritePngOf(Path("rows2.bmp"), Path("rows2.png"), true);
+        WritePngOf(Path("rows25.bmp"), Path("rows25.png"), false);
+        auto png = ReadBytes(Path("rows2.png"));
+        WriteBytes(Path("cut.png"), {png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2)});
+        png[30] ^= 0x40;  // inside the header chunk: its checksum no longer fits
+        WriteBytes(Path("bad_crc.png"), png);
 
         QDir(Dir.path()).mkdir(QStringLiteral("links"));
         // A link whose target a save makes, and a link to itself.
@@ -81,6 +102,7 @@ public:
 
         Archives = {Path("terrain.tia"),
                     Path("items.tia"),
+                    Path("busy.tia"),
                     Path("too_many_tiles.tia"),
                     Path("cut.tia"),
                     Path("huge_count.tia"),
@@ -90,9 +112,10 @@ public:
                     Path("link.tia"),
                     Path("missing.tia"),
                     Dir.path()};
-        Pictures = {Path("rows2.bmp"), Path("rows25.bmp"),  Path("narrow.bmp"), Path("wide.bmp"),
-                    Path("short.bmp"), Path("cut.bmp"),     Path("text.bmp"),   Path("hostile.bmp"),
-                    Path("empty"),     Path("terrain.tia"), Path("missing.bmp")};
+        Pictures = {Path("rows2.bmp"),  Path("rows25.bmp"),  Path("narrow.bmp"), Path("wide.bmp"),
+                    Path("short.bmp"),  Path("cut.bmp"),     Path("text.bmp"),   Path("hostile.bmp"),
+                    Path("empty"),      Path("terrain.tia"), Path("missing.bmp"), Path("rows2.png"),
+                    Path("rows25.png"), Path("cut.png"),     Path("bad_crc.png")};
         Targets = {Path("saved1.tia"), Path("saved2.tia"), Path("terrain.tia"),         Path("items.tia"),
                    Path("link.tia"),   Path("loop.tia"),   Path("no folder/saved.tia"), Path("rows2.bmp/saved.tia"),
                    Dir.path()};
@@ -102,8 +125,33 @@ public:
 
     QTemporaryDir Dir;
     QStringList Archives, Pictures, Targets;
+    // Two good archives as first written, a terrain and an items one, for another program to write.
+    std::vector<unsigned char> Written[2];
 
 private:
+    // The BMP sheet at from as a PNG at to: as RGB, or with a colour table of the sheet's colours.
+    static void WritePngOf(const QString& from, const QString& to, bool palette) {
+        TBitmap sheet;
+        sheet.LoadFromFile(FilePath(from));
+        const TBitmapImage& rgb = sheet.Image();
+        TBitmapImage image = rgb;
+        if (palette) {
+            image.Reset(rgb.Width, rgb.Height, 8);
+            image.Colors.clear();
+            for (int y = 0; y < rgb.Height; ++y)
+                for (int x = 0; x < rgb.Width; ++x) {
+                    const TColor c = rgb.Pixel(x, y);
+                    auto at = std::find_if(image.Colors.begin(), image.Colors.end(),
+                                           [&](const TRGBQuad& q) { return q.Color() == c; });
+                    if (at == image.Colors.end())
+                        at = image.Colors.insert(at, TRGBQuad{GetBValue(c), GetGValue(c), GetRValue(c), 0});
+                    image.SetPixelValue(x, y, std::uint32_t(at - image.Colors.begin()));
+                }
+        }
+        TMemoryStream out;
+        WritePng(image, out);
+        WriteBytes(to, {out.Data().begin(), out.Data().end()});
+    }
     static void Append(std::vector<unsigned char>& bytes, std::uint32_t value, int size) {
         for (int i = 0; i < size; ++i) bytes.push_back((unsigned char)(value >> (8 * i)));
     }
@@ -127,14 +175,19 @@ public:
     QString Chosen;
     bool Accepted = false;
     QString Last;  // the object name of the last dialog shown
+    // Every dialog of the event by object name, with its result; told of each as it comes up.
+    std::vector<std::pair<QString, int>> Answers;
+    std::function<void(const QString& name)> OnDialog;
 
 protected:
     int ExecuteModal(QDialog& dialog) override {
         FLog += "; " + dialog.objectName().toStdString() + ": ";
+        if (OnDialog) OnDialog(dialog.objectName());
         auto* files = qobject_cast<QFileDialog*>(&dialog);
         const int result = files ? AnswerFile(*files) : AnswerButtons(dialog);
         Accepted = result == QDialog::Accepted;
         Last = dialog.objectName();
+        Answers.emplace_back(Last, result);
         return result;
     }
 
@@ -197,37 +250,78 @@ public:
     // Runs one random event; "" when the window still holds together, else what broke.
     std::string Step(std::string& description) {
         FLog.clear();
-        const TBefore before = Observe();
+        FBefore = Observe();
         const std::size_t errors = FErrors.Texts.size();
         FKind = TKind::Other;
         FSaveTarget.reset();
+        FHistoryStep = false;
+        FSaved = false;
+        FMayReplace = false;
+        FKnown.clear();
+        FQuestionBroken.clear();
+        FForm->Answers.clear();
         RandomEvent();
         QApplication::processEvents();
         description = FLog;
         for (std::size_t i = errors; i < FErrors.Texts.size(); ++i)
             description += " -> error \"" + FErrors.Texts[i] + "\"";
-        const std::string broken = Check(before, FErrors.Texts.size() > errors);
+        std::string broken = FQuestionBroken;
+        if (broken.empty()) broken = Check(FErrors.Texts.size() > errors);
         if (!FForm->isVisible()) StartProgram();  // Exit: the program ends, and the user starts it again
         return broken;
     }
 
 private:
-    enum class TKind { Other, Box, Replace, Save, Import };
+    enum class TKind { Other, Box, Replace, Save, Import, Undo, Redo };
+
+    // The set as the checks compare it: its count, attribute bytes and sheet.
+    struct TSetState {
+        int Count = 0;
+        std::vector<std::uint8_t> Attrs;
+        std::size_t Sheet = 0;  // a hash of the sheet's size, depth and rows
+        // Equal in what the user sees and steps change: bits 2 to 7 of a byte may go when its tile is left.
+        bool SameFlags(const TSetState& other) const {
+            if (Count != other.Count || Sheet != other.Sheet || Attrs.size() != other.Attrs.size()) return false;
+            for (std::size_t i = 0; i < Attrs.size(); ++i)
+                if ((Attrs[i] & 3) != (other.Attrs[i] & 3)) return false;
+            return true;
+        }
+    };
 
     // What the checks compare with.
     struct TBefore {
         std::string Caption;
-        int Tile;
-        bool Pending;  // a tile was current and its boxes differed from its flags
-        bool Box0, Box1;
+        int Tile = 0;
+        bool Pending = false;  // one tile was selected and its boxes differed from its flags
+        bool Box0 = false, Box1 = false;
+        TSetState Set;
+        // The set with the pending tick written into its tile, as the next selection or a save writes it.
+        TSetState Committed;
     };
 
     int Pick(int n) { return int(FRandom() % unsigned(n)); }
 
     void StartProgram() {
         FForm = std::make_unique<TMonkeyForm>(FRandom, FPool, FLog);
+        FForm->OnDialog = [this](const QString& name) { OnDialog(name); };
         FForm->show();
+        FForm->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(FForm.get()));
         QApplication::processEvents();
+        FUndo.clear();
+        FRedo.clear();
+        FTouched = false;
+        FOutside = false;
+    }
+
+    // The question about changes comes up only for a set the user changed since it was opened or saved.
+    void OnDialog(const QString& name) {
+        if (name != QStringLiteral("dlgSaveChanges") || !FQuestionBroken.empty()) return;
+        // The event itself may have changed the set before the question (a reload offered after an import).
+        const bool changedNow = !SetState().SameFlags(FBefore.Set) || FHistoryStep ||
+                                (FKind == TKind::Import && FForm->Accepted);
+        if (!FTouched && !FOutside && !FBefore.Pending && !Pending() && !changedNow)
+            FQuestionBroken = "the question about changes came up for a set the user did not change";
     }
 
     QCheckBox* Box(int bit) const {
@@ -243,9 +337,30 @@ private:
         const std::uint8_t attr = FForm->Tiles().GetAttr(CurrentTile());
         return Box(0)->isChecked() != bool(attr & 1) || Box(1)->isChecked() != bool(attr & 2);
     }
+    bool Pending() const { return FForm->grdPreview->Selection().size() <= 1 && HasTile() && BoxesDiffer(); }
+
+    TSetState SetState() const {
+        const TAttrTiles& tiles = FForm->Tiles();
+        TSetState state;
+        state.Count = tiles.Count();
+        for (std::size_t i = 0; i < tiles.AttrCount(); ++i) state.Attrs.push_back(tiles.GetAttr(int(i)));
+        const TBitmapImage& sheet = tiles.Bitmap().Image();
+        std::string key = std::to_string(sheet.Width) + "x" + std::to_string(sheet.Height) + "x" +
+                          std::to_string(sheet.BitCount) + ":";
+        for (int y = 0; y < sheet.Height; ++y)
+            key.append(reinterpret_cast<const char*>(sheet.ScanLine(y)), sheet.Stride());
+        for (const TRGBQuad& q : sheet.Colors) key += std::to_string(q.Color()) + ",";
+        state.Sheet = std::hash<std::string>()(key);
+        return state;
+    }
+
     TBefore Observe() const {
-        return {FForm->windowTitle().toStdString(), CurrentTile(), HasTile() && BoxesDiffer(), Box(0)->isChecked(),
-                Box(1)->isChecked()};
+        TBefore before{FForm->windowTitle().toStdString(), CurrentTile(), Pending(), Box(0)->isChecked(),
+                       Box(1)->isChecked(), SetState(), {}};
+        before.Committed = before.Set;
+        if (before.Pending)
+            before.Committed.Attrs[std::size_t(before.Tile)] = std::uint8_t((before.Box0 ? 1 : 0) | (before.Box1 ? 2 : 0));
+        return before;
     }
 
     QPoint RandomPoint() {
@@ -265,30 +380,34 @@ private:
         return choices[Pick(5)];
     }
 
+    std::string Relative(const QString& path) const {
+        return QDir(FPool.Dir.path()).relativeFilePath(path).toStdString();
+    }
+
     void RandomEvent() {
         TDrawGrid& grid = *FForm->grdPreview;
         QWidget* viewport = grid.viewport();
         const int roll = Pick(100);
-        if (roll < 25) {
+        if (roll < 22) {
             const QPoint p = RandomPoint();
             const Qt::KeyboardModifiers modifiers = RandomModifiers();
             FLog = "click grid at " + Text(p) + Text(modifiers);
             QTest::mouseClick(viewport, Qt::LeftButton, modifiers, p);
-        } else if (roll < 32) {
+        } else if (roll < 28) {
             const QPoint from = RandomPoint(), to = RandomPoint();
             FLog = "drag grid " + Text(from) + " to " + Text(to);
             QTest::mousePress(viewport, Qt::LeftButton, {}, from);
             QTest::mouseMove(viewport, (from + to) / 2);
             QTest::mouseMove(viewport, to);
             QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
-        } else if (roll < 40) {
+        } else if (roll < 34) {
             const QPoint p = RandomPoint();
             const int delta = (Pick(2) ? 120 : -120) * (1 + Pick(3));
             FLog = "wheel " + std::to_string(delta) + " at " + Text(p);
             QWheelEvent wheel(p, viewport->mapToGlobal(p), {}, {0, delta}, Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
             QApplication::sendEvent(viewport, &wheel);
-        } else if (roll < 58) {
+        } else if (roll < 50) {
             static const Qt::Key keys[] = {Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,     Qt::Key_Down,
                                            Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,   Qt::Key_End,
                                            Qt::Key_Tab,    Qt::Key_Space,    Qt::Key_Return, Qt::Key_A};
@@ -300,15 +419,31 @@ private:
             FLog = "key " + QKeySequence(key).toString().toStdString() + Text(modifiers) + " on " +
                    target->objectName().toStdString();
             if (target != &grid) FKind = TKind::Box;
+            // Ctrl with a key may be a shortcut of the menus.
+            if (modifiers & Qt::ControlModifier) {
+                if (QAction* item = ItemFor(QKeySequence(QKeyCombination(Qt::ControlModifier, key)))) {
+                    Command(item, [&] { QTest::keyClick(target, key, modifiers); });
+                    return;
+                }
+            }
             QTest::keyClick(target, key, modifiers);
-        } else if (roll < 62) {
+        } else if (roll < 55) {
             Drop();
-        } else if (roll < 78) {
+        } else if (roll < 69) {
             const int bit = Pick(2);
             FLog = "click box " + std::to_string(bit);
             FKind = TKind::Box;
             QCheckBox* box = Box(bit);
             QTest::mouseClick(box, Qt::LeftButton, {}, {8, box->height() / 2});
+        } else if (roll < 75) {
+            Shortcut();
+        } else if (roll < 79) {
+            OtherProgram();
+        } else if (roll < 82) {
+            // The user comes back to the window from another one.
+            FLog = "activate the window";
+            QEvent activation(QEvent::ActivationChange);
+            QApplication::sendEvent(FForm.get(), &activation);
         } else {
             MenuCommand();
         }
@@ -318,11 +453,12 @@ private:
     void Drop() {
         QStringList files = FPool.Archives + FPool.Pictures;
         const QString path = files[Pick(int(files.size()))];
-        FLog = "drop " + QDir(FPool.Dir.path()).relativeFilePath(path).toStdString();
+        FLog = "drop " + Relative(path);
         const QString suffix = QFileInfo(path).suffix().toLower();
         // The drop is carried out after it has finished, and a question about a changed set may stop it: only
         // the import's refresh is certain, so a dropped archive counts as any other event.
-        if (suffix == QStringLiteral("bmp")) FKind = TKind::Import;
+        if (suffix == QStringLiteral("bmp") || suffix == QStringLiteral("png")) FKind = TKind::Import;
+        else FMayReplace = true;
         FForm->Accepted = true;
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
@@ -334,34 +470,114 @@ private:
         QApplication::sendEvent(target, &drop);
     }
 
+    // Every item of every menu, the recent files' submenu included.
+    QList<QAction*> AllItems() const {
+        QList<QAction*> items;
+        std::function<void(QMenu*)> add = [&](QMenu* menu) {
+            for (QAction* entry : menu->actions())
+                if (entry->menu())
+                    add(entry->menu());
+                else if (!entry->isSeparator())
+                    items << entry;
+        };
+        for (QAction* top : FForm->menuBar()->actions())
+            if (top->menu()) add(top->menu());
+        return items;
+    }
+
+    QAction* ItemFor(const QKeySequence& keys) const {
+        for (QAction* item : AllItems())
+            if (item->shortcuts().contains(keys)) return item;
+        return nullptr;
+    }
+
+    // A menu command by its shortcut, pressed where the focus is.
+    void Shortcut() {
+        std::vector<std::pair<QKeySequence, QAction*>> shortcuts;
+        for (QAction* item : AllItems())
+            for (const QKeySequence& keys : item->shortcuts()) shortcuts.emplace_back(keys, item);
+        const auto& [keys, item] = shortcuts[std::size_t(Pick(int(shortcuts.size())))];
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : FForm->grdPreview;
+        FLog = "shortcut " + keys.toString().toStdString() + " on " + target->objectName().toStdString() + ": ";
+        Command(item, [&, keys = keys] { QTest::keySequence(target, keys); });
+    }
+
+    // Another program writes the open archive: tia's way (a flag changed, the file replaced), in place, by a
+    // rename over it, or deletes it.
+    void OtherProgram() {
+        const QString path = FForm->FileName();
+        if (path.isEmpty() || !QFileInfo(path).isFile()) {
+            FLog = "another program: no archive to write";
+            return;
+        }
+        FOtherWrote = QFileInfo(path).absoluteFilePath();
+        const int other = Pick(2);
+        const char* otherName = other == 0 ? "a terrain archive" : "an items archive";
+        switch (Pick(4)) {
+            case 0: {
+                FLog = "another program sets a flag in " + Relative(path);
+                try {
+                    const std::unique_ptr<TAttrTiles> tiles = OpenTiles(FilePath(path));
+                    const int n = Pick(tiles->Count());
+                    tiles->SetAttr(n, std::uint8_t(tiles->GetAttr(n) ^ (1 + Pick(2))));
+                    tiles->SaveToFile(FilePath(path));
+                } catch (const Exception& e) {
+                    FLog += " (it cannot: " + e.Message() + ")";
+                }
+                break;
+            }
+            case 1:
+                FLog = "another program writes " + std::string(otherName) + " over " + Relative(path) + " in place";
+                WriteBytes(path, FPool.Written[other]);
+                break;
+            case 2: {
+                FLog = "another program renames " + std::string(otherName) + " over " + Relative(path);
+                const QString temporary = path + QStringLiteral(".new");
+                WriteBytes(temporary, FPool.Written[other]);
+                EXPECT_EQ(std::rename(FilePath(temporary).c_str(), FilePath(path).c_str()), 0);
+                break;
+            }
+            default:
+                FLog = "another program deletes " + Relative(path);
+                QFile::remove(path);
+                break;
+        }
+    }
+
     // Mostly the editor's own commands by weight; now and then any item of any menu, so that commands added
     // later are used too.
     void MenuCommand() {
         const int roll = Pick(100);
-        QAction* item = roll < 10   ? FForm->mnuNew
-                        : roll < 28 ? FForm->mnuOpen
-                        : roll < 43 ? FForm->mnuSave
-                        : roll < 58 ? FForm->mnuSaveAs
-                        : roll < 80 ? FForm->mnuImport
-                        : roll < 83 ? FForm->mnuAbout
-                        : roll < 85 ? FForm->mnuExit
+        QAction* item = roll < 8    ? FForm->mnuNew
+                        : roll < 22 ? FForm->mnuOpen
+                        : roll < 34 ? FForm->mnuSave
+                        : roll < 44 ? FForm->mnuSaveAs
+                        : roll < 58 ? FForm->mnuImport
+                        : roll < 66 ? FForm->mnuUndo
+                        : roll < 72 ? FForm->mnuRedo
+                        : roll < 74 ? FForm->mnuAbout
+                        : roll < 76 ? FForm->mnuExit
                                     : nullptr;
         if (!item) {
-            QList<QAction*> items;
-            for (QAction* top : FForm->menuBar()->actions())
-                if (top->menu())
-                    for (QAction* entry : top->menu()->actions())
-                        if (!entry->isSeparator() && !entry->menu()) items << entry;
+            const QList<QAction*> items = AllItems();
             item = items[Pick(int(items.size()))];
         }
         FLog = item->objectName().toStdString();
+        Command(item, [item] { item->trigger(); });
+    }
+
+    // Runs a menu command the given way (the menu or its shortcut), with what the checks need to know.
+    void Command(QAction* item, const std::function<void()>& run) {
+        FLog += (FLog.empty() || FLog.back() == ' ' ? "" : " ") + item->objectName().toStdString();
         if (!item->isEnabled()) {
             FLog += " (disabled)";
-            item->trigger();
+            run();
             return;
         }
         const bool save = item == FForm->mnuSave || item == FForm->mnuSaveAs;
         const QString known = FForm->FileName();
+        FKnown = known;
+        if (FForm->mnuRecent->actions().contains(item) || item == FForm->mnuExit) FMayReplace = true;
         const bool asks = item == FForm->mnuSaveAs || known.isEmpty();
         if (save) {
             // Where the save will write, and what is there now, for the check of a failed save.
@@ -372,9 +588,12 @@ private:
             FTargetsBefore = std::move(targets);
         }
         if (item == FForm->mnuImport) FKind = TKind::Import;
+        if (item == FForm->mnuUndo) FKind = TKind::Undo;
+        if (item == FForm->mnuRedo) FKind = TKind::Redo;
+        FHistoryStep = item == FForm->mnuUndo || item == FForm->mnuRedo;
         FForm->Accepted = false;
         FForm->Chosen.clear();
-        item->trigger();
+        run();
         // New and Open replace the set once their dialog is confirmed, also when the load then fails.
         // (A question about the changed set may come first, and stop the command.)
         if (FForm->Accepted && ((item == FForm->mnuNew && FForm->Last == QStringLiteral("TileKindDlg")) ||
@@ -383,7 +602,20 @@ private:
         if (save) FSaveTarget = asks ? FForm->Chosen : known;
     }
 
-    std::string Check(const TBefore& before, bool failed) const {
+    // The answer given to the named dialog in this event, if it came up once; nullopt if not, or twice.
+    std::optional<int> AnswerTo(const char* name) const {
+        std::optional<int> answer;
+        int seen = 0;
+        for (const auto& [shown, result] : FForm->Answers)
+            if (shown == QLatin1String(name)) answer = result, ++seen;
+        return seen == 1 ? answer : std::nullopt;
+    }
+    bool Shown(const char* name) const {
+        return std::any_of(FForm->Answers.begin(), FForm->Answers.end(),
+                           [&](const auto& answer) { return answer.first == QLatin1String(name); });
+    }
+
+    std::string Check(bool failed) {
         const TAttrTiles& tiles = FForm->Tiles();
         if (tiles.AttrCount() != std::size_t(tiles.Count()))
             return std::to_string(tiles.AttrCount()) + " attribute bytes for " + std::to_string(tiles.Count()) +
@@ -414,8 +646,8 @@ private:
             if (FForm->lblTileNo->text().toStdString() != number)
                 return "the panel shows \"" + FForm->lblTileNo->text().toStdString() + "\" for tile " +
                        std::to_string(CurrentTile());
-            const bool unchanged = before.Pending && before.Tile == CurrentTile() &&
-                                   before.Box0 == Box(0)->isChecked() && before.Box1 == Box(1)->isChecked();
+            const bool unchanged = FBefore.Pending && FBefore.Tile == CurrentTile() &&
+                                   FBefore.Box0 == Box(0)->isChecked() && FBefore.Box1 == Box(1)->isChecked();
             if (BoxesDiffer() && FKind != TKind::Box && (FKind == TKind::Replace || !unchanged))
                 return "the boxes do not show the flags of tile " + std::to_string(CurrentTile()) + " (byte " +
                        std::to_string(tiles.GetAttr(CurrentTile())) + ")";
@@ -431,30 +663,152 @@ private:
         const bool refreshed = FKind == TKind::Replace ||
                                (FKind == TKind::Save && !failed && FSaveTarget && !FSaveTarget->isEmpty()) ||
                                (FKind == TKind::Import && !failed && FForm->Accepted);
-        if (shown != caption && (refreshed || shown != before.Caption))
+        if (shown != caption && (refreshed || shown != FBefore.Caption))
             return "the caption is \"" + shown + "\", expected \"" + caption + "\"";
 
-        if (FKind == TKind::Save && failed) {
+        if (std::string broken = CheckSave(failed); !broken.empty()) return broken;
+        if (std::string broken = CheckReload(failed); !broken.empty()) return broken;
+        return CheckHistory(failed);
+    }
+
+    // What the save target held before the event, if it was a file.
+    std::optional<std::vector<unsigned char>> FileBytesBefore(const QString& path) const {
+        for (const auto& [target, bytes] : FTargetsBefore)
+            if (target == path) return bytes;
+        return std::nullopt;
+    }
+
+    std::string CheckSave(bool failed) {
+        if (FKind != TKind::Save) return "";
+        // The question about a file another program changed: Overwrite writes, Cancel keeps the other
+        // program's file; Reload opens it again (checked as a reload).
+        const std::optional<int> changed = AnswerTo("dlgFileChanged"), deleted = AnswerTo("dlgFileDeleted");
+        if (Shown("dlgFileChanged") && !changed) return "";  // asked again on the way: too tangled to follow
+        if (changed == QMessageBox::Open) return "";
+        const bool kept = (changed && changed != QMessageBox::Save) || (deleted && deleted != QMessageBox::Save);
+        if (failed || kept) {
             for (const auto& [path, bytes] : FTargetsBefore)
-                if (FileBytes(path) != bytes) return "a failed save changed " + path.toStdString();
+                if (FileBytes(path) != bytes)
+                    return (kept ? "a save the user cancelled changed " : "a failed save changed ") +
+                           path.toStdString();
+            return "";
         }
-        if (FKind == TKind::Save && !failed && FSaveTarget && !FSaveTarget->isEmpty()) {
-            // What a save reports as done must open again as the same set.
-            std::unique_ptr<TAttrTiles> saved;
-            if (dynamic_cast<const TTerrTiles*>(&tiles))
-                saved = std::make_unique<TTerrTiles>();
-            else
-                saved = std::make_unique<TItemTiles>();
-            try {
-                saved->LoadFromFile(FilePath(*FSaveTarget));
-            } catch (const std::exception& e) {
-                return "the archive saved as " + FSaveTarget->toStdString() + " does not open: " + e.what();
-            }
-            if (saved->Count() != tiles.Count()) return "the saved archive holds another count";
+        if (!FSaveTarget || FSaveTarget->isEmpty()) return "";
+        // Another program wrote the open file since it was opened or saved: writing over it takes a word
+        // from the user (a deleted file may come back without one when the set holds nothing new).
+        if (FOtherWrote && !FKnown.isEmpty() && QFileInfo(*FSaveTarget).absoluteFilePath() == *FOtherWrote &&
+            QFileInfo(FKnown).absoluteFilePath() == *FOtherWrote && !Shown("dlgFileChanged") &&
+            !Shown("dlgFileDeleted") && FileBytesBefore(*FSaveTarget))
+            return "the save wrote over another program's change without a word";
+        // What a save reports as done must open again as the set the user had: every byte as the set held
+        // it, with the pending tick, if any, in its tile, and nothing else changed.
+        std::unique_ptr<TAttrTiles> saved;
+        if (dynamic_cast<const TTerrTiles*>(&FForm->Tiles()))
+            saved = std::make_unique<TTerrTiles>();
+        else
+            saved = std::make_unique<TItemTiles>();
+        try {
+            saved->LoadFromFile(FilePath(*FSaveTarget));
+        } catch (const std::exception& e) {
+            return "the archive saved as " + FSaveTarget->toStdString() + " does not open: " + e.what();
+        }
+        if (saved->Count() != FBefore.Committed.Count) return "the saved archive holds another count";
+        for (int i = 0; i < saved->Count(); ++i)
+            if (saved->GetAttr(i) != FBefore.Committed.Attrs[std::size_t(i)])
+                return "the saved archive holds byte " + std::to_string(saved->GetAttr(i)) + " for tile " +
+                       std::to_string(i) + ", the set held " + std::to_string(FBefore.Committed.Attrs[std::size_t(i)]);
+        FSaved = true;
+        return "";
+    }
+
+    // Reload, from either question, opens the file as it now is (unless the question about the set's own
+    // changes stopped it).
+    std::string CheckReload(bool failed) const {
+        const std::optional<int> offer = AnswerTo("dlgReloadChanged"), changed = AnswerTo("dlgFileChanged");
+        if (offer != QMessageBox::Open && changed != QMessageBox::Open) return "";
+        if (failed || FForm->Answers.size() > 2) return "";
+        if (FForm->Answers.size() == 2 && (FForm->Answers.back().first != QStringLiteral("dlgSaveChanges") ||
+                                           FForm->Answers.back().second != QMessageBox::Discard))
+            return "";
+        try {
+            const std::unique_ptr<TAttrTiles> file = OpenTiles(FilePath(FForm->FileName()));
+            const TAttrTiles& tiles = FForm->Tiles();
+            if (file->ClassName() != tiles.ClassName() || file->Count() != tiles.Count())
+                return "a reload left another set than the file holds";
             for (int i = 0; i < tiles.Count(); ++i)
-                if (saved->GetAttr(i) != tiles.GetAttr(i)) return "the saved archive holds other flags";
+                if (file->GetAttr(i) != tiles.GetAttr(i)) return "a reload left other flags than the file holds";
+        } catch (const Exception& e) {
+            return "the reloaded file does not open: " + e.Message();
         }
         return "";
+    }
+
+    // The user's steps, as seen from outside: a tick written into its tile, a change to several tiles at
+    // once, an import. Undo must take back the last one, Redo bring it back.
+    std::string CheckHistory(bool failed) {
+        const TSetState after = SetState();
+        std::string broken;
+        const bool reloaded =
+            AnswerTo("dlgReloadChanged") == QMessageBox::Open || AnswerTo("dlgFileChanged") == QMessageBox::Open;
+        if (reloaded) {
+            // The set may have been opened again: what Undo can take back starts afresh (below).
+        } else if (FKind == TKind::Undo && FHistoryStep) {
+            FTouched = true;
+            if (FBefore.Pending) {
+                // The pending tick is the last step: it goes, and the set stays as it was.
+                if (!after.SameFlags(FBefore.Set)) broken = "Undo with a pending tick changed the set";
+                if (Pending()) broken = "Undo left the pending tick in the boxes";
+                FRedo = {FBefore.Committed};
+            } else if (FUndo.empty()) {
+                broken = "Undo was offered for a step the user did not take";
+            } else {
+                if (!after.SameFlags(FUndo.back())) broken = "Undo did not take back the last step";
+                FUndo.pop_back();
+                FRedo.push_back(FBefore.Set);
+            }
+        } else if (FKind == TKind::Redo && FHistoryStep) {
+            FTouched = true;
+            if (FBefore.Pending || FRedo.empty()) {
+                if (!after.SameFlags(FBefore.Set)) broken = "Redo changed the set with nothing to redo";
+            } else {
+                if (!after.SameFlags(FRedo.back())) broken = "Redo did not bring back the step undone";
+                FRedo.pop_back();
+                FUndo.push_back(FBefore.Set);
+            }
+        } else {
+            // A pending tick written back is one step; whatever else changed the set is another.
+            TSetState base = FBefore.Set;
+            bool stepped = false;
+            const bool stillPending = Pending() && FBefore.Tile == CurrentTile() &&
+                                      FBefore.Box0 == Box(0)->isChecked() && FBefore.Box1 == Box(1)->isChecked();
+            // An import keeps the boxes as the working copy, or drops them with their tile.
+            if (FBefore.Pending && !stillPending && FKind != TKind::Import && !after.SameFlags(FBefore.Set)) {
+                FUndo.push_back(FBefore.Set);
+                base = FBefore.Committed;
+                stepped = true;
+            }
+            const bool imported = FKind == TKind::Import && !failed && FForm->Accepted;
+            if (!after.SameFlags(base) || imported) {
+                FUndo.push_back(base);
+                stepped = true;
+            }
+            if (stepped) {
+                FRedo.clear();
+                FTouched = true;
+            }
+            // A failed import may leave the set changed, and beyond Undo's reach.
+            if (FKind == TKind::Import && failed) FOutside = true;
+        }
+        // The window drops its history when it replaces the set, and after a failed import.
+        if (!FForm->mnuUndo->isEnabled()) FUndo.clear();
+        if (!FForm->mnuRedo->isEnabled() && !Pending()) FRedo.clear();
+        if (FKind == TKind::Replace || FSaved) FOutside = false;
+        // Once the set is replaced, reloaded or saved, the file as it now is is the one the window knows.
+        if (FKind == TKind::Replace || FSaved || FMayReplace || AnswerTo("dlgReloadChanged") == QMessageBox::Open ||
+            AnswerTo("dlgFileChanged") == QMessageBox::Open || Shown("dlgSaveChanges") || failed)
+            FOtherWrote.reset();
+        if (FSaved || (!FForm->mnuUndo->isEnabled() && !FForm->mnuRedo->isEnabled() && !FOutside)) FTouched = false;
+        return broken;
     }
 
     std::mt19937_64 FRandom;
@@ -463,8 +817,22 @@ private:
     std::string FLog;
     std::unique_ptr<TMonkeyForm> FForm;
     TKind FKind = TKind::Other;
+    TBefore FBefore;
+    bool FHistoryStep = false;  // the event was Undo or Redo with the item enabled
     std::optional<QString> FSaveTarget;
     std::vector<std::pair<QString, std::optional<std::vector<unsigned char>>>> FTargetsBefore;
+    // The set before each step the user could still undo, and before each undone one, last on top.
+    std::vector<TSetState> FUndo, FRedo;
+    // The user changed the set since it was opened, made or saved.
+    bool FTouched = false;
+    // A failed import may have changed the set outside the history; a save or a new set ends that.
+    bool FOutside = false;
+    bool FSaved = false;  // the event saved the set
+    bool FMayReplace = false;  // the event may have opened another set without a dialog of its own
+    QString FKnown;            // the window's file name when a menu command began
+    // The open archive as another program left it, until the window has looked at the file again.
+    std::optional<QString> FOtherWrote;
+    std::string FQuestionBroken;
 };
 
 TEST(Monkey, TheWindowHoldsTogetherUnderRandomUse) {
