@@ -1,5 +1,6 @@
 // The editor on a real X server with a window manager (tests/support/xserver.sh), driven through the X
-// server with xdotool as a user would: the window's frame, and the focus after every kind of dialog.
+// server with xdotool as a user would: the window's frame, the focus after every kind of dialog, and the
+// reload offered when the user comes back to the window after another program wrote the archive.
 // Elsewhere (the offscreen platform) these tests are skipped.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -423,5 +424,68 @@ TEST_F(DesktopTest, FocusComesBackToTheGridAfterEveryDialog) {
             << "the first key did not reach the grid";
     }
     EXPECT_EQ(form.FileName(), archive);
+}
+
+// The user switches to another window, a script runs tia on the open archive meanwhile, and the user
+// clicks back into the editor: the window offers to reload the file, once for that change.
+TEST_F(DesktopTest, ReloadIsOfferedWhenTheUserComesBack) {
+    const QString archive = Path("level.TIA");
+    WriteArchive<TTerrTiles>(archive, 3);
+    TMainForm form;
+    form.OpenArgument(archive);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, WaitMs));
+    ASSERT_EQ(form.Tiles().GetAttr(7), 3);  // tile i holds i mod 4
+
+    // Another program's window, beside the editor's.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("another program"));
+    other.resize(200, 150);
+    other.move(form.frameGeometry().right() + 40, form.frameGeometry().top());
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, WaitMs));
+    const auto comeBack = [&] {
+        Click(other);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, WaitMs)) << "the other window";
+        return [&] { ClickAt(*form.grdPreview->viewport(), QPoint(16, 16)); };
+    };
+    const auto offer = [] {
+        QWidget* modal = ActiveModal<QMessageBox>();
+        return modal && modal->objectName() == QStringLiteral("dlgReloadChanged");
+    };
+
+    // Coming back with nothing changed: no question.
+    RunWithDialogs(comeBack(), {});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow(); }, WaitMs));
+    QTest::qWait(300);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    const auto away = comeBack();
+    ASSERT_EQ(QProcess::execute(QStringLiteral(TIA_PROGRAM),
+                                {QStringLiteral("flags"), archive, QStringLiteral("--clear"), QStringLiteral("7:pass"),
+                                 QStringLiteral("--clear"), QStringLiteral("7:target")}),
+              0);
+    RunWithDialogs(away, {{"the reload offer", offer, [] { PressKey("alt+r"); }}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Tiles().GetAttr(7) == 0; }, WaitMs)) << "not reloaded";
+    EXPECT_FALSE(form.Modified());
+    EXPECT_EQ(form.FileName(), archive);
+
+    // The same file, reloaded: coming back again asks nothing.
+    RunWithDialogs(comeBack(), {});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow(); }, WaitMs));
+    QTest::qWait(300);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // Declined once, a change is not offered again; a newer change is.
+    const auto declined = comeBack();
+    ASSERT_EQ(QProcess::execute(QStringLiteral(TIA_PROGRAM),
+                                {QStringLiteral("flags"), archive, QStringLiteral("--set"), QStringLiteral("8:pass")}),
+              0);
+    RunWithDialogs(declined, {{"the reload offer", offer, [] { PressKey("Escape"); }}});
+    EXPECT_EQ(form.Tiles().GetAttr(8), 0);
+    RunWithDialogs(comeBack(), {});
+    QTest::qWait(300);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(form.Tiles().GetAttr(8), 0);
 }
 }  // namespace
