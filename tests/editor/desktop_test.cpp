@@ -36,10 +36,33 @@ bool OnXServer() { return QGuiApplication::platformName() == QStringLiteral("xcb
 void XdoTool(const QStringList& arguments) {
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(u' ').toStdString();
 }
+
+// The window that has the X server's input focus, which gets the keys.
+WId XFocus() {
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
+    xdotool.waitForFinished();
+    return WId(xdotool.readAllStandardOutput().trimmed().toULongLong());
+}
+
+// Keys go where the X server's focus is. Qt takes a window for the active one as soon as the window
+// manager names it, and the server's focus may follow a moment later, so a key typed at once may go to the
+// window that had it before; a user is never that quick. Waits until the focus is where Qt has it.
+void WaitForTheFocus() {
+    QWidget* active = QApplication::activeWindow();
+    if (!active) return;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return XFocus() == active->winId(); }, WaitMs))
+        << "the X server's focus never came to " << active->objectName().toStdString();
+}
+
 void TypeText(const QString& text) {
+    WaitForTheFocus();
     XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
 }
-void PressKey(const char* key) { XdoTool({QStringLiteral("key"), QString::fromLatin1(key)}); }
+void PressKey(const char* key) {
+    WaitForTheFocus();
+    XdoTool({QStringLiteral("key"), QString::fromLatin1(key)});
+}
 void ClickAt(const QWidget& widget, const QPoint& point, int clicks = 1) {
     const QPoint at = widget.mapToGlobal(point);
     // Without --sync, which waits for ever when the pointer is there already; the server keeps the order.
@@ -218,7 +241,13 @@ TEST_F(DesktopTest, WindowAndDialogsStayOnTheScreen) {
     TMainForm form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, WaitMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().size() != form.geometry().size(); }, WaitMs));
+    // Framed, and at its own size: until the server has told it, the frame may still be the first map's.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return form.frameGeometry().size() != form.geometry().size() &&
+                   form.centralWidget()->size() == QSize(481, 359);
+        },
+        WaitMs));
     const QRect available = form.screen()->availableGeometry();
     const QPoint expected = FitFrame(QRect(QPoint(197, 176), form.frameGeometry().size()), available);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().topLeft() == expected; }, WaitMs))

@@ -1,5 +1,5 @@
-// Every fuzz check on its committed seeds and on every input a campaign found (regressions/<target>/):
-// the ordinary build and the sanitizer build run what the fuzzer ran.
+// Every fuzz check on its committed seeds (among them what the campaigns kept) and on every input a
+// campaign found (regressions/<target>/): the ordinary build and the sanitizer build run what the fuzzer ran.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -44,6 +44,14 @@ struct TTarget {
     std::vector<fs::path> Seeds;
 };
 
+// The BMP target starts from the raster fixtures and from what its campaigns kept.
+std::vector<fs::path> BmpSeeds() {
+    std::vector<fs::path> seeds = FilesIn(RASTER_FIXTURES, ".bmp");
+    const std::vector<fs::path> kept = FilesIn(Inputs / "corpus" / "bmp");
+    seeds.insert(seeds.end(), kept.begin(), kept.end());
+    return seeds;
+}
+
 class FuzzInputs : public ::testing::TestWithParam<TTarget> {};
 
 TEST_P(FuzzInputs, SeedsAndFindingsPassTheCheck) {
@@ -54,7 +62,7 @@ TEST_P(FuzzInputs, SeedsAndFindingsPassTheCheck) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, FuzzInputs,
-                         ::testing::Values(TTarget{"bmp", CheckBmp, FilesIn(RASTER_FIXTURES, ".bmp")},
+                         ::testing::Values(TTarget{"bmp", CheckBmp, BmpSeeds()},
                                            TTarget{"archive", CheckArchive, FilesIn(Inputs / "corpus" / "archive")},
                                            TTarget{"blit", CheckTransparentBlit, FilesIn(Inputs / "corpus" / "blit")},
                                            TTarget{"png", CheckPng, FilesIn(Inputs / "corpus" / "png")}),

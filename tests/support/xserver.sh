@@ -5,9 +5,11 @@ set -u
 dir=$(mktemp -d "${TMPDIR:-/tmp}/korrabin-x.XXXXXX") || exit 1
 xvfb=""
 wm=""
+# The server is waited for: on its way out it removes its socket by name, and a server that the next test
+# starts meanwhile may have taken the same display number and made that socket anew.
 cleanup() {
-  [ -n "$wm" ] && kill "$wm" 2>/dev/null
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  [ -n "$wm" ] && kill "$wm" 2>/dev/null && wait "$wm" 2>/dev/null
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
   rm -rf "$dir"
 }
 trap cleanup EXIT
