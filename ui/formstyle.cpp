@@ -67,30 +67,18 @@ QRect AvailableArea(const QWidget& window) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// The X server's connection, or null off X. (The offscreen platform may offer the X11 interface too,
+// without a connection.)
+xcb_connection_t* XConnection() {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return QGuiApplication::platformName() == QLatin1String("xcb") && x11 ? x11->connection() : nullptr;
+}
+
 // Where a frame of that size goes when its design puts it at topLeft.
 QPoint FittedTopLeft(const QWidget& window, const QPoint& topLeft, const QSize& frame) {
     const QRect available = AvailableArea(window);
     return available.isValid() ? FitFrame(QRect(topLeft, frame), available) : topLeft;
 }
-
-// Moves a window placed by the toolkit onto the screen once it shows.
-class TScreenKeeper : public QObject {
-public:
-    explicit TScreenKeeper(QWidget& window) : QObject(&window), FWindow(window) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show) {
-            const QRect frame = FWindow.frameGeometry();
-            const QPoint topLeft = FittedTopLeft(FWindow, frame.topLeft(), frame.size());
-            if (topLeft != frame.topLeft()) FWindow.move(topLeft);
-        }
-        return false;
-    }
-
-private:
-    QWidget& FWindow;
-};
 
 // Places the frame once the window manager has framed the window. Qt learns the frame's extents only
 // from a configure event after the window manager has set them, and keeps what it read before: a window
@@ -178,6 +166,29 @@ private:
     bool FPlaced = false;
 };
 
+// Moves a window placed by the toolkit onto the screen once it shows. Before its first frame, Qt takes the
+// window for its client area alone, so on X the frame is fitted again once the window manager has told its
+// extents: a dialog near the screen's edge would otherwise keep its border or title bar off the screen.
+class TScreenKeeper : public QObject {
+public:
+    explicit TScreenKeeper(QWidget& window) : QObject(&window), FWindow(window) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            const QRect frame = FWindow.frameGeometry();
+            const QPoint topLeft = FittedTopLeft(FWindow, frame.topLeft(), frame.size());
+            if (topLeft != frame.topLeft()) FWindow.move(topLeft);
+            if (xcb_connection_t* connection = XConnection(); connection && frame.size() == FWindow.size())
+                new TFramePlacer(FWindow, topLeft, QSize(), connection);
+        }
+        return false;
+    }
+
+private:
+    QWidget& FWindow;
+};
+
 }  // namespace
 
 void ApplyFormLook(QWidget& form) {
@@ -210,11 +221,8 @@ QPoint FitFrame(const QRect& frame, const QRect& available) {
 void PlaceFrame(QWidget& window, const QPoint& topLeft, const QSize& outerSize) {
     if (outerSize.isValid()) window.resize(outerSize);
     window.move(FittedTopLeft(window, topLeft, outerSize.isValid() ? outerSize : window.sizeHint()));
-    // The offscreen platform may offer the X11 interface too, without a connection.
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb") && x11 && x11->connection();
     window.createWinId();
-    new TFramePlacer(window, topLeft, outerSize, onX ? x11->connection() : nullptr);
+    new TFramePlacer(window, topLeft, outerSize, XConnection());
 }
 
 void CenterOnScreen(QWidget& window) {

@@ -44,6 +44,7 @@ void ShowErrorBox(const std::string& message) {
     QMessageBox box(QMessageBox::Critical, QGuiApplication::applicationDisplayName(), text, QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setFont(FormFont());
+    KeepOnScreen(box);
     box.exec();
 }
 

@@ -209,6 +209,13 @@ TStep DropTheChanges() {
             [] { Click(*ActiveModal<QMessageBox>()->button(QMessageBox::Discard)); }};
 }
 
+// The window manager has framed the window once its frame is larger than the window on both axes. (For a
+// moment while the frame's extents change, Qt may give a frame of 0 x 0.)
+bool Framed(const QWidget& window) {
+    const QSize frame = window.frameGeometry().size(), client = window.geometry().size();
+    return frame.width() > client.width() && frame.height() > client.height();
+}
+
 class DesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -225,9 +232,7 @@ TEST_F(DesktopTest, MainWindowsFrameIsWhereTheFormPutsIt) {
     TMainForm form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, WaitMs));
-    // The window manager has framed it once the frame is larger than the window.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().size() != form.geometry().size(); }, WaitMs))
-        << "no frame";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Framed(form); }, WaitMs)) << "no frame";
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().topLeft() == QPoint(197, 176); }, WaitMs))
         << "frame at " << form.frameGeometry().x() << "," << form.frameGeometry().y() << ", client at "
         << form.geometry().x() << "," << form.geometry().y();
@@ -241,18 +246,12 @@ TEST_F(DesktopTest, WindowAndDialogsStayOnTheScreen) {
     TMainForm form;
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, WaitMs));
-    // Framed, and at its own size: until the server has told it, the frame may still be the first map's.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return form.frameGeometry().size() != form.geometry().size() &&
-                   form.centralWidget()->size() == QSize(481, 359);
-        },
-        WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Framed(form); }, WaitMs)) << "no frame";
     const QRect available = form.screen()->availableGeometry();
     const QPoint expected = FitFrame(QRect(QPoint(197, 176), form.frameGeometry().size()), available);
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().topLeft() == expected; }, WaitMs))
-        << "frame at " << form.frameGeometry().x() << "," << form.frameGeometry().y() << ", expected " << expected.x()
-        << "," << expected.y();
+        << "frame at " << form.frameGeometry().x() << "," << form.frameGeometry().y() << " (" << form.frameGeometry().width()
+        << " x " << form.frameGeometry().height() << "), expected " << expected.x() << "," << expected.y();
     EXPECT_TRUE(available.contains(form.frameGeometry()));
     const QRect boxes(form.cbxCanPass->mapToGlobal(QPoint(0, 0)),
                       form.cbxTarget->mapToGlobal(QPoint(form.cbxTarget->width(), form.cbxTarget->height())));

@@ -90,17 +90,19 @@ run_target() {
   fi
   if [ "${FUZZ_MERGE:-0}" = 1 ]; then
     # Minimise into the committed seeds: what covers nothing new is left out, and so is any input that the
-    # ordinary tests, with the 1 GiB limit rather than the fuzz build's, would take long over.
+    # ordinary tests, with the 1 GiB limit rather than the fuzz build's, would take long over (50 ms).
     local merged=$dir/merged kept=0
     mkdir -p "$merged"
     TMPDIR=$scratch_root/$target "$build/tests/fuzz/${target}_fuzz" -merge=1 "$merged" \
       tests/fuzz/corpus/"$target" "$corpus" >"$dir/merge.log" 2>&1
     mkdir -p tests/fuzz/corpus/"$target"
+    local f ms
     for f in "$merged"/*; do
       [ -f "$f" ] && [ "$(stat -c %s "$f")" -le "$max_len" ] || continue
-      local began=$EPOCHREALTIME
-      TMPDIR=$scratch_root/$target timeout 10 "$build-full/tests/fuzz/${target}_fuzz" "$f" >/dev/null 2>&1 || continue
-      awk -v a="$began" -v b="$EPOCHREALTIME" 'BEGIN { exit !(b - a < 0.2) }' || continue
+      # libFuzzer says how long the input itself took, without the program's start.
+      ms=$(TMPDIR=$scratch_root/$target timeout 60 "$build-full/tests/fuzz/${target}_fuzz" "$f" 2>&1 |
+        sed -n 's/^Executed .* in \([0-9]*\) ms$/\1/p')
+      [ -n "$ms" ] && [ "$ms" -le 50 ] || continue
       cp -n "$f" tests/fuzz/corpus/"$target"/ && kept=$((kept + 1))
     done
     echo "$target: minimised corpus of $(ls "$merged" | wc -l) files, $kept kept in tests/fuzz/corpus/$target/" \

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <vector>
 
 #include "fuzz_checks.h"
@@ -43,6 +44,8 @@ struct TTarget {
     void (*Check)(const std::uint8_t*, std::size_t);
     std::vector<fs::path> Seeds;
 };
+
+void PrintTo(const TTarget& target, std::ostream* out) { *out << target.Name; }
 
 // The BMP target starts from the raster fixtures and from what its campaigns kept.
 std::vector<fs::path> BmpSeeds() {
