@@ -22,7 +22,7 @@ namespace {
 
 constexpr std::uint8_t Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 // zlib's own default level, and what Qt's PNG writer uses unless told otherwise. The writer compresses with
-// libdeflate: at the same level it packs as tightly as zlib in about half the time.
+// libdeflate: at the same level it packs a little tighter than zlib, in much less time (bench/README.md).
 constexpr int DeflateLevel = 6;
 // The image data goes out in IDAT chunks of this size (the last one shorter), so a reader that takes a
 // chunk at a time never needs more.
