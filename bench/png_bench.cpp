@@ -1,5 +1,5 @@
 // PNG sheets of 10,000 tiles (320 x 32,000, 8-bit palette and 24-bit RGB): importing one next to
-// QImage::load of the same file, and tia extract to PNG next to QImage::save as PNG at the same zlib level;
+// QImage::load of the same file, and tia extract to PNG next to QImage::save as PNG at the same level (6);
 // then the peak heap of an import over the sheet's pixel bytes. Every allocation counts, libspng's and
 // zlib's included: malloc itself is counted here. The files stay in the page cache.
 #include <malloc.h>
@@ -73,7 +73,8 @@ struct TFiles {
 };
 std::map<int, TFiles> Files;  // by bits per pixel
 
-// Tiles as an artist draws them: areas of one colour with a little noise, so zlib has work like a real sheet.
+// Tiles as an artist draws them: areas of one colour with a little noise, so the compressor has work like a
+// real sheet.
 void MakeFiles(const std::string& stem) {
     for (int bits : {8, 24}) {
         TBitmap sheet(SheetWidth, Height, bits);
@@ -135,11 +136,14 @@ void BM_WritePngToMemory(benchmark::State& state) {
     const TFiles& f = Files[int(state.range(0))];
     TTerrTiles tiles;
     tiles.LoadFromFile(f.Archive);
+    std::size_t bytes = 0;
     for (auto _ : state) {
         TMemoryStream out;
         WritePng(tiles.Bitmap().Image(), out);
         benchmark::DoNotOptimize(out.Data().data());
+        bytes = out.Data().size();
     }
+    state.counters["file_bytes"] = double(bytes);
 }
 
 void BM_QImageSavePng(benchmark::State& state) {
@@ -149,6 +153,8 @@ void BM_QImageSavePng(benchmark::State& state) {
     const QString out = QString::fromStdString(f.Png + ".qt.png");
     for (auto _ : state)
         if (!image.save(out, "PNG", QtQualityForZlib6)) state.SkipWithError("QImage cannot write it");
+    std::error_code error;
+    state.counters["file_bytes"] = double(std::filesystem::file_size(out.toStdString(), error));
     std::filesystem::remove(out.toStdString());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The PNG codec, over libspng: one PNG file from a stream into an image in the form a BMP of the same
-// pixels has, and an image out as one PNG file.
+// The PNG codec: one PNG file from a stream into an image in the form a BMP of the same pixels has (libspng
+// and zlib), and an image out as one PNG file (libdeflate).
 #include <cstddef>
 #include <cstdint>
 

@@ -1,10 +1,15 @@
 // PNG sheets: each colour type and depth read into the BMP form its rule gives, alpha dropped and counted,
 // interlaced and animated files, the resolution both ways, damaged files refused, and PNGs we write read
-// back into the same pixels.
+// back into the same pixels, by our reader and by libspng's own decoder, chunk by chunk and row filter by
+// row filter.
 #include <gtest/gtest.h>
+#include <spng.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -426,6 +431,232 @@ TEST(PngWrite, AShortTableIsFilledWithBlackUpToTheHighestIndexUsed) {
     ASSERT_EQ(back.Colors.size(), 7u);
     EXPECT_EQ(back.Colors[6], (TRGBQuad{0, 0, 0, 0}));
     for (int x = 0; x < 4; ++x) EXPECT_EQ(back.Pixel(x, 0), image.Pixel(x, 0));
+}
+
+// ---- the files we write, taken apart ----
+
+struct TChunk {
+    std::string Type;
+    TBytes Data;
+};
+
+std::uint32_t Be32At(const TBytes& data, std::size_t at) {
+    return std::uint32_t(data[at]) << 24 | std::uint32_t(data[at + 1]) << 16 | std::uint32_t(data[at + 2]) << 8 |
+           data[at + 3];
+}
+
+// The chunks of a file we wrote, in order, each checksum checked with zlib's crc32.
+std::vector<TChunk> ChunksOf(const TBytes& file) {
+    static const TBytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<TChunk> chunks;
+    if (file.size() < 8 || !std::equal(signature.begin(), signature.end(), file.begin())) {
+        ADD_FAILURE() << "no PNG signature";
+        return chunks;
+    }
+    for (std::size_t at = 8; at < file.size();) {
+        if (file.size() - at < 12) {
+            ADD_FAILURE() << "a chunk cut off at " << at;
+            break;
+        }
+        const std::uint32_t length = Be32At(file, at);
+        if (file.size() - at - 12 < length) {
+            ADD_FAILURE() << "a chunk longer than the file at " << at;
+            break;
+        }
+        TChunk chunk{std::string(file.begin() + at + 4, file.begin() + at + 8),
+                     TBytes(file.begin() + at + 8, file.begin() + at + 8 + length)};
+        const uLong crc = crc32(0, file.data() + at + 4, 4 + length);
+        EXPECT_EQ(Be32At(file, at + 8 + length), crc) << chunk.Type << " at " << at;
+        at += 12 + length;
+        chunks.push_back(std::move(chunk));
+    }
+    return chunks;
+}
+
+// The IDAT chunks' data inflated by zlib: every row with its filter type first.
+TBytes ImageDataOf(const std::vector<TChunk>& chunks, std::size_t size) {
+    TBytes deflated;
+    for (const TChunk& c : chunks)
+        if (c.Type == "IDAT") deflated.insert(deflated.end(), c.Data.begin(), c.Data.end());
+    TBytes rows(size + 1);  // room for one byte too many, to see that there is none
+    uLongf got = uLongf(rows.size());
+    EXPECT_EQ(uncompress(rows.data(), &got, deflated.data(), uLong(deflated.size())), Z_OK);
+    EXPECT_EQ(got, size);
+    rows.resize(size);
+    return rows;
+}
+
+// The file decoded by libspng alone (its inflate, its row filters, its chunk checks through IEND) as RGB,
+// compared with the colours the image shows.
+void ExpectSpngReadsTheImage(const TBytes& file, const TBitmapImage& image) {
+    std::unique_ptr<spng_ctx, void (*)(spng_ctx*)> ctx(spng_ctx_new(0), spng_ctx_free);
+    ASSERT_EQ(spng_set_png_buffer(ctx.get(), file.data(), file.size()), 0);
+    std::size_t size = 0;
+    ASSERT_EQ(spng_decoded_image_size(ctx.get(), SPNG_FMT_RGB8, &size), 0);
+    ASSERT_EQ(size, std::size_t(image.Width) * std::size_t(image.Height) * 3);
+    TBytes rgb(size);
+    ASSERT_EQ(spng_decode_image(ctx.get(), rgb.data(), size, SPNG_FMT_RGB8, 0), 0);
+    EXPECT_EQ(spng_decode_chunks(ctx.get()), 0);
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x) {
+            const std::uint8_t* p = rgb.data() + (std::size_t(y) * std::size_t(image.Width) + std::size_t(x)) * 3;
+            const TColor c = image.Pixel(x, y);
+            ASSERT_EQ(RGB(p[0], p[1], p[2]), c) << x << ", " << y;
+        }
+}
+
+TBytes Written(const TBitmapImage& image) {
+    TMemoryStream out;
+    WritePng(image, out);
+    return out.Data();
+}
+
+void SetRgb(TBitmapImage& image, int x, int y, const std::uint8_t* rgb) {
+    std::uint8_t* p = image.ScanLine(y) + 3 * std::size_t(x);
+    p[0] = rgb[2], p[1] = rgb[1], p[2] = rgb[0];
+}
+
+TEST(PngWrite, ChunksInOrderWithTheirFieldsAndChecksums) {
+    struct Case {
+        const char* Name;
+        int BitCount;
+        std::int32_t XPels, YPels;
+        bool Phys;
+    };
+    const Case cases[] = {
+        {"palette with a resolution", 4, 2835, 3780, true}, {"RGB without one", 24, 0, 0, false},
+        {"one direction only", 8, 2835, 0, true},           {"a negative one is left out", 24, -1, 3780, false},
+        {"the other way round", 1, 3780, -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBitmapImage image;
+        image.Reset(21, 6, c.BitCount);
+        image.XPelsPerMeter = c.XPels;
+        image.YPelsPerMeter = c.YPels;
+        const bool palette = c.BitCount <= 8;
+        std::vector<std::string> expected = {"IHDR"};
+        if (palette) expected.push_back("PLTE");
+        if (c.Phys) expected.push_back("pHYs");
+        expected.insert(expected.end(), {"IDAT", "IEND"});
+        const TBytes file = Written(image);
+        const std::vector<TChunk> chunks = ChunksOf(file);
+        std::vector<std::string> types;
+        for (const TChunk& chunk : chunks) types.push_back(chunk.Type);
+        ASSERT_EQ(types, expected);
+
+        const TBytes ihdr = {
+            0, 0, 0, 21, 0, 0, 0, 6, std::uint8_t(palette ? c.BitCount : 8), std::uint8_t(palette ? 3 : 2), 0, 0, 0};
+        EXPECT_EQ(chunks[0].Data, ihdr);
+        if (palette) {
+            EXPECT_EQ(chunks[1].Data.size(), 3u << c.BitCount);
+        }
+        if (c.Phys) {
+            TBytes phys = Be32(std::uint32_t(c.XPels));
+            const TBytes y = Be32(std::uint32_t(c.YPels));
+            phys.insert(phys.end(), y.begin(), y.end());
+            phys.push_back(1);  // per metre
+            EXPECT_EQ(chunks[palette ? 2 : 1].Data, phys);
+        }
+        EXPECT_TRUE(chunks.back().Data.empty());
+        ExpectSpngReadsTheImage(file, image);
+    }
+}
+
+// Rows made for each filter type to win by the least sum of magnitudes, each after a row of noise: pixels
+// of 0 and 255 alternating (no filter: half the bytes are -1, where sub makes all of them +-1), a ramp
+// (sub: steps of 10), the row above again (up and Paeth both leave zeros: the lower type wins), a row built
+// to be exactly what average predicts, and one that repeats the row above on its left half and its own
+// left pixel on its right half, over a row of one colour there (Paeth: only the pixel where they meet).
+TEST(PngWrite, EachRowGetsTheFilterThatLeavesLeastAndDecodesBack) {
+    constexpr int Width = 16, Height = 10;
+    constexpr std::size_t N = 3 * Width;
+    std::vector<TBytes> rows(Height, TBytes(N));
+    for (int y = 0; y < Height; y += 2)
+        for (std::size_t i = 0; i < N; ++i)
+            rows[y][i] = std::uint8_t(std::uint32_t(i * 7919 + std::size_t(y) * 104729) * 2654435761u >> 24);
+    for (std::size_t i = 0; i < N; ++i) {
+        const std::size_t x = i / 3;
+        rows[1][i] = x % 2 ? 255 : 0;
+        rows[3][i] = std::uint8_t(10 * x);
+        rows[5][i] = rows[4][i];
+        const int a = i >= 3 ? rows[7][i - 3] : 0;
+        rows[7][i] = std::uint8_t((a + rows[6][i]) >> 1);
+        if (x >= Width / 2) rows[8][i] = 40;
+        rows[9][i] = x < Width / 2 ? rows[8][i] : 200;
+    }
+    TBitmapImage image;
+    image.Reset(Width, Height, 24);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) SetRgb(image, x, y, rows[y].data() + 3 * x);
+
+    const TBytes file = Written(image);
+    const TBytes data = ImageDataOf(ChunksOf(file), (N + 1) * Height);
+    for (int type = 0; type <= 4; ++type)
+        EXPECT_EQ(data[(N + 1) * std::size_t(2 * type + 1)], type) << "row " << 2 * type + 1;
+    ExpectSpngReadsTheImage(file, image);
+    TMemoryStream stream(file);
+    EXPECT_TRUE(ReadPng(stream).SameRows(image));
+
+    // Palette rows go out as they are, whatever a filter would save.
+    TBitmapImage indexed;
+    indexed.Reset(Width, Height, 8);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) indexed.SetPixelValue(x, y, std::uint32_t(10 * x + y));
+    const TBytes indexes = ImageDataOf(ChunksOf(Written(indexed)), (Width + 1) * Height);
+    for (int y = 0; y < Height; ++y) EXPECT_EQ(indexes[std::size_t(y) * (Width + 1)], 0) << "row " << y;
+}
+
+// Noise does not compress: the image data is more than one IDAT chunk of at most 256 KiB holds.
+TEST(PngWrite, ImageDataPastAChunkGoesOverSeveralIdatChunks) {
+    TBitmapImage image;
+    image.Reset(320, 400, 24);
+    std::uint32_t seed = 1;
+    for (std::uint8_t& byte : image.Bits) byte = std::uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    const TBytes file = Written(image);
+    const std::vector<TChunk> chunks = ChunksOf(file);
+    std::size_t idats = 0;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+        if (chunks[i].Type != "IDAT") continue;
+        ++idats;
+        EXPECT_LE(chunks[i].Data.size(), 256u * 1024) << i;
+        EXPECT_TRUE(i + 1 == chunks.size() || chunks[i + 1].Type == "IDAT" || chunks[i + 1].Type == "IEND");
+    }
+    EXPECT_GE(idats, 2u);
+    ExpectSpngReadsTheImage(file, image);
+    TMemoryStream stream(file);
+    EXPECT_TRUE(ReadPng(stream).SameRows(image));
+}
+
+// The smallest images: one pixel, one column (a row no wider than the distance the filters look back), and
+// an empty one, which writes nothing.
+TEST(PngWrite, OnePixelOneColumnAndEmptyImages) {
+    struct Case {
+        int Width, Height, BitCount;
+    };
+    for (const Case c : {Case{1, 1, 1}, Case{1, 1, 4}, Case{1, 1, 8}, Case{1, 1, 16}, Case{1, 1, 24}, Case{1, 1, 32},
+                         Case{1, 9, 24}, Case{2, 9, 24}, Case{1, 9, 8}}) {
+        SCOPED_TRACE(std::to_string(c.Width) + " x " + std::to_string(c.Height) + ", " + std::to_string(c.BitCount));
+        TBitmapImage image;
+        image.Reset(c.Width, c.Height, c.BitCount);
+        const std::uint32_t span = c.BitCount >= 24 ? 0xFFFFFF : c.BitCount == 16 ? 0x7FFF : (1u << c.BitCount) - 1;
+        for (int y = 0; y < c.Height; ++y)
+            for (int x = 0; x < c.Width; ++x)
+                image.SetPixelValue(x, y, std::uint32_t(y * 0x3F2B17 + x * 0x1D0905 + 1) & span);
+        const TBytes file = Written(image);
+        ExpectSpngReadsTheImage(file, image);
+        TMemoryStream stream(file);
+        const TBitmapImage back = ReadPng(stream);
+        EXPECT_EQ(back.Width, c.Width);
+        EXPECT_EQ(back.Height, c.Height);
+        for (int y = 0; y < c.Height; ++y)
+            for (int x = 0; x < c.Width; ++x) EXPECT_EQ(back.Pixel(x, y), image.Pixel(x, y)) << x << ", " << y;
+    }
+    for (const Case c : {Case{0, 0, 24}, Case{5, 0, 8}, Case{0, 5, 24}}) {
+        TBitmapImage image;
+        image.Reset(c.Width, c.Height, c.BitCount);
+        EXPECT_TRUE(Written(image).empty()) << c.Width << " x " << c.Height;
+    }
 }
 
 }  // namespace
