@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "about.h"
 #include "drawgrid.h"
@@ -184,13 +185,20 @@ QModelIndex ListEntry(const QString& name, QAbstractItemView*& list) {
     return {};
 }
 
-// Accepts the file dialog by a double click on the file's entry, once its folder has been read.
+// Accepts the file dialog by a double click on the file's entry, once its folder has been read and the
+// list has laid the entry out: its place the same at two looks in a row (the list lays out its entries
+// after the model has them, and a click at the place it had before lands beside it).
 TStep DoubleClickInTheList(const QString& name) {
+    auto seen = std::make_shared<QRect>();
     return {"the file in the list",
-            [name] {
+            [name, seen] {
                 QAbstractItemView* list = nullptr;
                 const QModelIndex entry = ListEntry(name, list);
-                return entry.isValid() && list->viewport()->rect().contains(list->visualRect(entry));
+                if (!entry.isValid() || !list->viewport()->rect().contains(list->visualRect(entry))) return false;
+                const QRect place = list->visualRect(entry);
+                const bool settled = place == *seen;
+                *seen = place;
+                return settled;
             },
             [name] {
                 QAbstractItemView* list = nullptr;
