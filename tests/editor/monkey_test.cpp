@@ -748,11 +748,11 @@ private:
     std::string CheckHistory(bool failed) {
         const TSetState after = SetState();
         std::string broken;
-        // Reload asks about the set's own changes first: Cancel there, or a save there that fails, keeps the set.
-        const std::optional<int> keep = AnswerTo("dlgSaveChanges");
+        // Reload asks about the set's own changes first, and a save there may be stopped in turn: the set was
+        // opened again only if the window dropped its history.
         const bool reloaded =
             (AnswerTo("dlgReloadChanged") == QMessageBox::Open || AnswerTo("dlgFileChanged") == QMessageBox::Open) &&
-            keep != QMessageBox::Cancel && !(keep == QMessageBox::Save && failed);
+            !FForm->mnuUndo->isEnabled() && !FForm->mnuRedo->isEnabled();
         if (reloaded) {
             // The set may have been opened again: what Undo can take back starts afresh (below).
         } else if (FKind == TKind::Undo && FHistoryStep) {
