@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <xcb/xcb.h>
 
 #include "colors.h"
@@ -89,7 +90,10 @@ QPoint FittedTopLeft(const QWidget& window, const QPoint& topLeft, const QSize& 
 // Without an X connection the frame Qt reports at the first expose is the one (the offscreen platform's).
 class TFramePlacer : public QObject, public QAbstractNativeEventFilter {
 public:
-    TFramePlacer(QWidget& window, const QPoint& topLeft, const QSize& outerSize, xcb_connection_t* connection)
+    // Without a place (a window the toolkit places, such as a dialog), the frame stays around the client
+    // area wherever that is by then, and is only brought onto the screen.
+    TFramePlacer(QWidget& window, const std::optional<QPoint>& topLeft, const QSize& outerSize,
+                 xcb_connection_t* connection)
         : QObject(&window), FWindow(window), FTopLeft(topLeft), FOuterSize(outerSize), FConnection(connection) {
         if (!FConnection) {
             window.windowHandle()->installEventFilter(this);
@@ -152,13 +156,14 @@ private:
     void Place(const QMargins& extents) {
         const QSize border(extents.left() + extents.right(), extents.top() + extents.bottom());
         const QSize client = FOuterSize.isValid() ? FOuterSize - border : FWindow.size();
-        const QPoint frame = FittedTopLeft(FWindow, FTopLeft, client + border);
-        FWindow.setGeometry(QRect(frame + QPoint(extents.left(), extents.top()), client));
+        const QPoint offset(extents.left(), extents.top());
+        const QPoint frame = FittedTopLeft(FWindow, FTopLeft.value_or(FWindow.geometry().topLeft() - offset), client + border);
+        FWindow.setGeometry(QRect(frame + offset, client));
         deleteLater();
     }
 
     QWidget& FWindow;
-    QPoint FTopLeft;
+    std::optional<QPoint> FTopLeft;
     QSize FOuterSize;
     xcb_connection_t* FConnection;
     xcb_window_t FClient = XCB_WINDOW_NONE;
@@ -180,7 +185,7 @@ protected:
             const QPoint topLeft = FittedTopLeft(FWindow, frame.topLeft(), frame.size());
             if (topLeft != frame.topLeft()) FWindow.move(topLeft);
             if (xcb_connection_t* connection = XConnection(); connection && frame.size() == FWindow.size())
-                new TFramePlacer(FWindow, topLeft, QSize(), connection);
+                new TFramePlacer(FWindow, std::nullopt, QSize(), connection);
         }
         return false;
     }

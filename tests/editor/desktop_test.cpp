@@ -277,6 +277,9 @@ TEST_F(DesktopTest, WindowAndDialogsStayOnTheScreen) {
                                    std::function<void()> close = [] { PressKey("Escape"); }) {
         return TStep{name, [dialog, area] { return dialog() && area.contains(dialog()->frameGeometry()); }, close};
     };
+    const auto onScreen = [](const char* name, std::function<QWidget*()> dialog, const QRect& area) {
+        return TStep{name, [dialog, area] { return dialog() && area.contains(dialog()->frameGeometry()); }, [] {}};
+    };
     RunWithDialogs(*form.mnuImport,
                    {{"type the name", FileDialogReady(), [&] { TypeText(Path("missing.bmp")); }},
                     {"the name is in",
@@ -289,8 +292,16 @@ TEST_F(DesktopTest, WindowAndDialogsStayOnTheScreen) {
                          for (QPushButton* button : dialog.findChildren<QPushButton*>())
                              if (button->isDefault() && button->isVisible()) button->click();
                      }},
-                    checkAndClose(
-                        "the error box on the screen", [] { return ActiveModal<QMessageBox>(); }, available)});
+                    onScreen("the error box on the screen", [] { return ActiveModal<QMessageBox>(); }, available),
+                    // Where the screen leaves room, it stays where the toolkit put it: over the window.
+                    {"the error box over the window",
+                     [&] {
+                         const QWidget* box = ActiveModal<QMessageBox>();
+                         const QPoint off = box ? box->frameGeometry().center() - form.frameGeometry().center()
+                                                : QPoint(1000, 1000);
+                         return box && (available.width() < 1000 || off.manhattanLength() < 60);
+                     },
+                     [] { PressKey("Escape"); }}});
     RunWithDialogs(*form.mnuAbout, {checkAndClose(
                                        "the About box on the screen", [] { return ActiveModal<TAboutBox>(); },
                                        available, [] { ActiveModal<TAboutBox>()->OKButton->click(); })});
