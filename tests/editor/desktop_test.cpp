@@ -293,13 +293,13 @@ TEST_F(DesktopTest, WindowAndDialogsStayOnTheScreen) {
                              if (button->isDefault() && button->isVisible()) button->click();
                      }},
                     onScreen("the error box on the screen", [] { return ActiveModal<QMessageBox>(); }, available),
-                    // Where the screen leaves room, it stays where the toolkit put it: over the window.
+                    // Where the screen leaves room, it stays where the toolkit put it: over the window (or
+                    // over the file dialog, itself over the window, when that was still the active one).
                     {"the error box over the window",
                      [&] {
                          const QWidget* box = ActiveModal<QMessageBox>();
-                         const QPoint off = box ? box->frameGeometry().center() - form.frameGeometry().center()
-                                                : QPoint(1000, 1000);
-                         return box && (available.width() < 1000 || off.manhattanLength() < 60);
+                         return box && (available.width() < 1000 ||
+                                        box->frameGeometry().intersects(form.frameGeometry()));
                      },
                      [] { PressKey("Escape"); }}});
     RunWithDialogs(*form.mnuAbout, {checkAndClose(
