@@ -277,9 +277,6 @@ TEST_F(DesktopTest, WindowAndDialogsStayOnTheScreen) {
                                    std::function<void()> close = [] { PressKey("Escape"); }) {
         return TStep{name, [dialog, area] { return dialog() && area.contains(dialog()->frameGeometry()); }, close};
     };
-    const auto onScreen = [](const char* name, std::function<QWidget*()> dialog, const QRect& area) {
-        return TStep{name, [dialog, area] { return dialog() && area.contains(dialog()->frameGeometry()); }, [] {}};
-    };
     RunWithDialogs(*form.mnuImport,
                    {{"type the name", FileDialogReady(), [&] { TypeText(Path("missing.bmp")); }},
                     {"the name is in",
@@ -292,7 +289,8 @@ TEST_F(DesktopTest, WindowAndDialogsStayOnTheScreen) {
                          for (QPushButton* button : dialog.findChildren<QPushButton*>())
                              if (button->isDefault() && button->isVisible()) button->click();
                      }},
-                    onScreen("the error box on the screen", [] { return ActiveModal<QMessageBox>(); }, available),
+                    checkAndClose(
+                        "the error box on the screen", [] { return ActiveModal<QMessageBox>(); }, available, [] {}),
                     // Where the screen leaves room, it stays where the toolkit put it: over the window (or
                     // over the file dialog, itself over the window, when that was still the active one).
                     {"the error box over the window",
