@@ -494,16 +494,21 @@ TEST_F(DesktopTest, ReloadIsOfferedWhenTheUserComesBack) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, WaitMs)) << "the other window";
         return [&] { ClickAt(*form.grdPreview->viewport(), QPoint(16, 16)); };
     };
+    // An absence shows only over some time: the offer, queued behind the activation, would come well within
+    // the 300 ms waited once the window is active again.
+    const auto comeBackAsksNothing = [&] {
+        RunWithDialogs(comeBack(), {});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow(); }, WaitMs));
+        QTest::qWait(300);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    };
     const auto offer = [] {
         QWidget* modal = ActiveModal<QMessageBox>();
         return modal && modal->objectName() == QStringLiteral("dlgReloadChanged");
     };
 
     // Coming back with nothing changed: no question.
-    RunWithDialogs(comeBack(), {});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow(); }, WaitMs));
-    QTest::qWait(300);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    comeBackAsksNothing();
 
     const auto away = comeBack();
     ASSERT_EQ(QProcess::execute(QStringLiteral(TIA_PROGRAM),
@@ -516,21 +521,16 @@ TEST_F(DesktopTest, ReloadIsOfferedWhenTheUserComesBack) {
     EXPECT_EQ(form.FileName(), archive);
 
     // The same file, reloaded: coming back again asks nothing.
-    RunWithDialogs(comeBack(), {});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow(); }, WaitMs));
-    QTest::qWait(300);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    comeBackAsksNothing();
 
-    // Declined once, a change is not offered again; a newer change is.
+    // Declined once, a change is not offered again.
     const auto declined = comeBack();
     ASSERT_EQ(QProcess::execute(QStringLiteral(TIA_PROGRAM),
                                 {QStringLiteral("flags"), archive, QStringLiteral("--set"), QStringLiteral("8:pass")}),
               0);
     RunWithDialogs(declined, {{"the reload offer", offer, [] { PressKey("Escape"); }}});
     EXPECT_EQ(form.Tiles().GetAttr(8), 0);
-    RunWithDialogs(comeBack(), {});
-    QTest::qWait(300);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    comeBackAsksNothing();
     EXPECT_EQ(form.Tiles().GetAttr(8), 0);
 }
 }  // namespace
