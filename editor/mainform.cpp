@@ -52,18 +52,6 @@ QString ShownName(const QString& fileName) { return fileName.isEmpty() ? TMainFo
 
 const QString ShowMarksKey = QStringLiteral("View/ShowMarks");
 
-// One mark per flag, each in a corner of its own with a shape and colour of its own: a round one for
-// bit 0, a square one for bit 1. Sizes are in the grid's pixels; the painter scales them to the screen.
-struct TMarkLook {
-    QRectF Place;
-    QColor Colour;
-    bool Round;
-};
-const TMarkLook MarkLooks[2] = {
-    {QRectF(2.5, 2.5, 9, 9), QColor(40, 200, 60), true},
-    {QRectF(20.5, 2.5, 9, 9), QColor(255, 140, 0), false},
-};
-
 }  // namespace
 
 TMainForm::TMainForm(QWidget* parent)
@@ -396,13 +384,13 @@ void TMainForm::grdPreviewSelectionChange(QObject*) { FPanel->ShowSelection(); }
 void TMainForm::DrawMarks(QPainter& canvas, const QRect& rect, std::uint8_t flags) const {
     canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
     canvas.setRenderHint(QPainter::Antialiasing, true);
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < FlagCount; ++i) {
         if (!(flags & FTiles->Kind().Flags[i].Bit)) continue;
-        const TMarkLook& look = MarkLooks[i];
-        const QRectF place = look.Place.translated(rect.topLeft());
+        const TFlagMark& look = FlagMarks[i];
+        const QRectF place = QRectF(look.X, look.Y, look.Width, look.Height).translated(rect.topLeft());
         for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 3.0}, std::pair{QColor(Qt::black), 1.5}}) {
             canvas.setPen(QPen(colour, width));
-            canvas.setBrush(look.Colour);
+            canvas.setBrush(QColor(look.Red, look.Green, look.Blue));
             if (look.Round)
                 canvas.drawEllipse(place);
             else

@@ -1,5 +1,5 @@
 #pragma once
-// File signatures: the fixed text a file must start with.
+// File signatures: the fixed text a file must start with, and what a file is by its first bytes.
 #include <string>
 
 #include "translate.h"
@@ -11,3 +11,12 @@ class TStream;
 void CheckSignature(TStream& stream, const std::string& text);
 
 inline constexpr const char* SSignatureNotMatch = KORRABIN_TRANSLATE_NOOP("Errors", "File signature not match");
+
+// What a file is by its first bytes, for telling a user who picked the wrong one.
+enum class TFileKind { Unknown, Empty, Archive, Bmp, Png, Jpeg, Gif, WebP, Tiff, Qoi };
+
+// Unknown also for a file that cannot be read.
+TFileKind FileKindOf(const std::string& path);
+// "a JPEG image", "a tile archive", "an empty file"; "" for Unknown. English; the windows translate it in
+// the context "FileKinds".
+const char* FileKindText(TFileKind kind);

@@ -17,6 +17,11 @@ const TKindInfo TileKinds[KindCount] = {
      {{1, "push", KORRABIN_TRANSLATE_NOOP("TileKinds", "可以推動")},
       {2, "box", KORRABIN_TRANSLATE_NOOP("TileKinds", "它是用來堆放的箱子")}}},
 };
+const TFlagMark FlagMarks[FlagCount] = {
+    {2.5, 2.5, 9, 9, 40, 200, 60, true},
+    {20.5, 2.5, 9, 9, 255, 140, 0, false},
+};
+
 const TKindInfo& TerrainKind = TileKinds[0];
 const TKindInfo& ItemsKind = TileKinds[1];
 

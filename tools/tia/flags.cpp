@@ -200,7 +200,7 @@ TFlagChange ParseFlagChange(const std::string& text) {
     return change;
 }
 
-std::uint8_t FlagMask(const TKindInfo& kind, const std::vector<std::string>& names) {
+std::uint8_t NamedFlagBits(const TKindInfo& kind, const std::vector<std::string>& names) {
     std::uint8_t mask = 0;
     for (const std::string& name : names) {
         const int bit = FlagBit(kind, name);

@@ -29,7 +29,7 @@ struct TFlagChange {
 // TUsageError for bad syntax or a name that is no flag of either kind. Names and "all" in any case.
 TFlagChange ParseFlagChange(const std::string& text);
 // The bits the names stand for in kind; TUsageError for a flag of the other kind.
-std::uint8_t FlagMask(const TKindInfo& kind, const std::vector<std::string>& names);
+std::uint8_t NamedFlagBits(const TKindInfo& kind, const std::vector<std::string>& names);
 
 // The flag files: "csv" or "json" by the name's extension (any case); TUsageError for anything else.
 std::string FlagFileFormat(const std::string& path);

@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "errors.h"
+#include "filesig.h"
 #include "flags.h"
 #include "pngcodec.h"
 #include "streams.h"
@@ -37,35 +38,13 @@ auto OnFile(const std::string& file, F&& step) -> decltype(step()) {
     }
 }
 
-// What a file is by its first bytes, when it is something tia could name: "a JPEG image", "a tile archive".
-std::string KindOfFile(const std::string& path) {
-    std::uint8_t head[16] = {};
-    try {
-        TFileReadStream stream(path);
-        stream.Read(head, sizeof head);
-    } catch (const Exception&) {
-        return "";
-    }
-    auto starts = [&](const char* text, std::size_t at = 0) {
-        return std::memcmp(head + at, text, std::strlen(text)) == 0;
-    };
-    if (AsciiLower(std::string(reinterpret_cast<const char*>(head), 13)) == AsciiLower(ArchiveSignature))
-        return "a tile archive";
-    if (IsPng(head, sizeof head)) return "a PNG image";
-    if (starts("BM")) return "a BMP image";
-    if (head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) return "a JPEG image";
-    if (starts("GIF87a") || starts("GIF89a")) return "a GIF image";
-    if (starts("RIFF") && starts("WEBP", 8)) return "a WebP image";
-    if ((starts("II*") && head[3] == 0) || (starts("MM") && head[2] == 0 && head[3] == '*')) return "a TIFF image";
-    if (starts("qoif")) return "a QOI image";
-    return "";
-}
-
 // The same failure, told as what the file really is when that is not what the command reads.
 [[noreturn]] void RethrowNamed(const TFileError& e, bool wantArchive) {
-    const std::string kind = KindOfFile(e.File);
-    const bool readable = wantArchive ? kind == "a tile archive" : kind == "a BMP image" || kind == "a PNG image";
-    if (kind.empty() || readable) throw e;
+    const TFileKind found = FileKindOf(e.File);
+    const bool readable = wantArchive ? found == TFileKind::Archive : found == TFileKind::Bmp || found == TFileKind::Png;
+    // An empty file keeps the reader's own message.
+    if (found == TFileKind::Unknown || found == TFileKind::Empty || readable) throw e;
+    const std::string kind = FileKindText(found);
     throw TFileError(e.File, wantArchive ? "is " + kind + ", not a tile archive."
                                          : "is " + kind + "; tia reads BMP and PNG sheets.");
 }
@@ -375,7 +354,7 @@ int RunFlags(const TArgs& args, std::ostream& out) {
         for (const TFlagChange& change : *changes) {
             std::uint8_t mask = 0;
             try {
-                mask = FlagMask(kind, change.Names);
+                mask = NamedFlagBits(kind, change.Names);
             } catch (const TUsageError& e) {
                 throw TUsageError(args.Archive + ": " + e.what());
             }
