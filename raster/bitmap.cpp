@@ -3,7 +3,6 @@
 #include <new>
 
 #include "bmpcodec.h"
-#include "canvas.h"
 #include "errors.h"
 #include "pngcodec.h"
 #include "streams.h"
@@ -13,6 +12,8 @@ TBitmap::TBitmap() : FImage(std::make_shared<TBitmapImage>()) {}
 TBitmap::TBitmap(int width, int height, int bitCount) : TBitmap() { FImage->Reset(width, height, bitCount); }
 
 TBitmap::~TBitmap() = default;
+
+// What TBitmap does with its canvas (Canvas, FreeContext) is in canvas.cpp, beside TCanvas.
 
 TBitmapImage& TBitmap::MutableImage() {
     if (FImage.use_count() > 1) {
@@ -115,11 +116,6 @@ void TBitmap::SetTransparentColor(TColor color) {
 
 void TBitmap::SetTransparentColorAuto() { FTransparentAuto = true; }
 
-TCanvas& TBitmap::Canvas() {
-    if (!FCanvas) FCanvas = std::make_unique<TCanvas>(*this);
-    return *FCanvas;
-}
-
 TBitmapImage* TBitmap::Handle() {
     FreeContext();
     return &MutableImage();
@@ -128,8 +124,4 @@ TBitmapImage* TBitmap::Handle() {
 void TBitmap::Replace(std::shared_ptr<TBitmapImage> image) {
     FreeContext();
     FImage = std::move(image);
-}
-
-void TBitmap::FreeContext() {
-    if (FCanvas) FCanvas->Release();
 }

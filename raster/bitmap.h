@@ -12,6 +12,11 @@
 class TCanvas;
 class TStream;
 
+// Frees a canvas where TCanvas is known (canvas.cpp), so that the bitmap's own code needs nothing of it.
+struct TCanvasFree {
+    void operator()(TCanvas* canvas) const;
+};
+
 // What a file said beyond the pixels it gave, for tools that report what an import changed.
 struct TReadFacts {
     bool Png = false;
@@ -78,5 +83,5 @@ private:
     std::shared_ptr<TBitmapImage> FImage;
     bool FTransparentAuto = true;
     TColor FTransparentColor = 0;
-    std::unique_ptr<TCanvas> FCanvas;  // declared last: its device context lets go before the pixels die
+    std::unique_ptr<TCanvas, TCanvasFree> FCanvas;  // declared last: its device context lets go before the pixels die
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Blits between two images: the row kernels the device contexts run, and the per-pixel reference that
-// says what they must give. Both take a block already clipped to both images.
+// Blits between two images: the fast path the device contexts run (row kernels picked by the formats), and
+// the per-pixel reference that says what it must give. Both take a block already clipped to both images.
 #include <cstdint>
 
 #include "colors.h"
@@ -29,7 +29,7 @@ struct TBlitBlock {
 // then the raster operation acts on the destination's pixel values; on a table destination it acts on
 // colours and the nearest entry is stored. Bits of a 16- or 32-bit pixel outside its masks stay as they were.
 //
-// The row kernels: Pixels of both sides are monochrome, 16-, 24- or 32-bit (tables are worked on in full
+// The fast path: Pixels of both sides are monochrome, 16-, 24- or 32-bit (tables are worked on in full
 // colour by the caller). Returns false for a pair they do not serve (nothing is then changed).
 bool BlitRows(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock& block, std::uint32_t rop);
 // The same rules computed pixel by pixel through the formats' plain conversions, for any formats.
@@ -37,8 +37,3 @@ void BlitReference(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock&
 // A SRCCOPY whose source pixels of the key colour (as Holder holds it) leave the destination alone.
 void BlitTransparent(const TBlitSide& dst, const TBlitSide& src, const TBlitBlock& block, TColor key);
 
-// A table bitmap's full-colour working form: each row of indexes through the table into 32-bit pixels,
-// and back (each changed pixel to the nearest entry; a pixel whose colour is that of its entry in `base`
-// gets that entry back, so duplicate entries survive a round trip).
-void ExpandToFullColor(const TBitmapImage& indexed, TBitmapImage& full, int top, int bottom);
-void StoreToTable(const TBitmapImage& full, TBitmapImage& indexed, const TPixelBuffer& base, int top, int bottom);

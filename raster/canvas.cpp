@@ -1,6 +1,7 @@
 #include "canvas.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "bitmap.h"
 
@@ -45,4 +46,16 @@ void TCanvas::Release() { SelectObject(FHandle, FStock); }
 
 void TCanvas::Changed() {
     if (OnChange) OnChange();
+}
+
+// The parts of TBitmap that hold its canvas.
+void TCanvasFree::operator()(TCanvas* canvas) const { delete canvas; }
+
+TCanvas& TBitmap::Canvas() {
+    if (!FCanvas) FCanvas.reset(new TCanvas(*this));
+    return *FCanvas;
+}
+
+void TBitmap::FreeContext() {
+    if (FCanvas) FCanvas->Release();
 }

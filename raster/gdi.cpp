@@ -139,6 +139,53 @@ bool HasTable(const TBitmapImage& image) { return image.Indexed() && !IsMono(ima
 
 bool KnownRop(std::uint32_t rop) { return rop == SRCCOPY || rop == NOTSRCCOPY || rop == SRCAND || rop == SRCPAINT; }
 
+// A pixel's index in a row of a 1-, 4- or 8-bit bitmap.
+std::uint32_t IndexAt(const std::uint8_t* row, int x, int bitCount) {
+    switch (bitCount) {
+        case 1:
+            return (row[x >> 3] >> (7 - (x & 7))) & 1;
+        case 4:
+            return (row[x >> 1] >> (x & 1 ? 0 : 4)) & 0xF;
+        default:
+            return row[x];
+    }
+}
+
+// A table bitmap's full-colour working form: each row of indexes through the table into 32-bit pixels,
+// and back (each changed pixel to the nearest entry; a pixel whose colour is that of its entry in `base`
+// gets that entry back, so duplicate entries survive a round trip). Pixel words in the host's order,
+// which the blits share.
+void ExpandToFullColor(const TBitmapImage& indexed, TBitmapImage& full, int top, int bottom) {
+    const TPixelFormat format = indexed.Format();
+    std::uint32_t palette[256];
+    for (std::uint32_t i = 0; i < 256; ++i) {
+        const TColor c = format.ValueToColor(i);
+        palette[i] = std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+    }
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t* in = indexed.ScanLine(y);
+        std::uint8_t* out = full.ScanLine(y);
+        for (int x = 0; x < indexed.Width; ++x)
+            std::memcpy(out + 4 * std::size_t(x), &palette[IndexAt(in, x, indexed.BitCount)], 4);
+    }
+}
+
+void StoreToTable(const TBitmapImage& full, TBitmapImage& indexed, const TPixelBuffer& base, int top, int bottom) {
+    const TPixelFormat format = indexed.Format();
+    TNearestEntry nearest(format);
+    for (int y = top; y < bottom; ++y) {
+        const std::uint8_t* in = full.ScanLine(y);
+        const std::uint8_t* was = base.data() + indexed.RowOffset(y);
+        for (int x = 0; x < indexed.Width; ++x) {
+            std::uint32_t v;
+            std::memcpy(&v, in + 4 * std::size_t(x), 4);
+            const TColor color = RGB(std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v));
+            const std::uint32_t before = IndexAt(was, x, indexed.BitCount);
+            indexed.SetPixelValue(x, y, format.ValueToColor(before) == color ? before : nearest(color));
+        }
+    }
+}
+
 // What blits read and write for the bitmap in dc: the bitmap itself, or its full-colour copy.
 TBlitSide SideOf(HDC dc) {
     TBitmapImage& image = *dc->Bitmap;
