@@ -126,6 +126,13 @@
     </message>
 </context>
 <context>
+    <name>TDocument</name>
+    <message>
+        <source>匯入圖檔</source>
+        <translation>导入图片</translation>
+    </message>
+</context>
+<context>
     <name>TFileDialogs</name>
     <message>
         <source>Tile Archives (*.TIA)|*.TIA</source>
@@ -263,10 +270,6 @@
         <translation>%1 - %2</translation>
     </message>
     <message>
-        <source>匯入圖檔</source>
-        <translation>导入图片</translation>
-    </message>
-    <message>
         <source>編輯(&amp;E)</source>
         <translation>编辑(&amp;E)</translation>
     </message>
@@ -277,18 +280,6 @@
     <message>
         <source>重做(&amp;R)</source>
         <translation>重做(&amp;R)</translation>
-    </message>
-    <message>
-        <source>要儲存對 %1 所做的變更嗎？</source>
-        <translation>要保存对 %1 所做的更改吗？</translation>
-    </message>
-    <message>
-        <source>不儲存(&amp;N)</source>
-        <translation>不保存(&amp;N)</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>取消</translation>
     </message>
     <message>
         <source>%1 %2</source>
@@ -327,6 +318,32 @@
         <source>顯示屬性標記(&amp;M)</source>
         <translation>显示属性标记(&amp;M)</translation>
     </message>
+</context>
+<context>
+    <name>TOpenPictureDialog</name>
+    <message>
+        <source>(None)</source>
+        <translation>(无)</translation>
+    </message>
+</context>
+<context>
+    <name>TQuestions</name>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>要儲存對 %1 所做的變更嗎？</source>
+        <translation>要保存对 %1 所做的更改吗？</translation>
+    </message>
+    <message>
+        <source>儲存(&amp;S)</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>不儲存(&amp;N)</source>
+        <translation>不保存(&amp;N)</translation>
+    </message>
     <message>
         <source>檔案 %1 已被刪除。要儲存它嗎？</source>
         <translation>文件 %1 已被删除。要保存它吗？</translation>
@@ -346,13 +363,6 @@
     <message>
         <source>檔案 %1 已被其他程式修改。要重新載入嗎？</source>
         <translation>文件 %1 已被其他程序修改。要重新加载吗？</translation>
-    </message>
-</context>
-<context>
-    <name>TOpenPictureDialog</name>
-    <message>
-        <source>(None)</source>
-        <translation>(无)</translation>
     </message>
 </context>
 <context>
