@@ -31,6 +31,7 @@
 #include "kinddlg.h"
 #include "language.h"
 #include "screen.h"
+#include "tilecells.h"
 #include "questions.h"
 #include "settings.h"
 
@@ -39,17 +40,8 @@ constexpr int ClientWidth = 481;
 constexpr int ClientHeight = 359;
 constexpr int MinGridRows = 10;
 
-QAction* MakeItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys = {}) {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(QLatin1String(name));
-    item->setShortcut(keys);
-    return item;
-}
-
 // The file name the caption and the question show.
 QString ShownName(const QString& fileName) { return fileName.isEmpty() ? TMainForm::tr("Untitled") : fileName; }
-
-const QString ShowMarksKey = QStringLiteral("View/ShowMarks");
 
 }  // namespace
 
@@ -105,45 +97,6 @@ void TMainForm::CreateControls() {
 
     // The attribute panel makes its controls and takes the grid's select-cell requests.
     FPanel = std::make_unique<TFlagPanel>(client, *grdPreview, *FDocument);
-}
-
-void TMainForm::CreateMenu() {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("mnuMain"));
-
-    F1 = bar->addMenu(tr("檔案(&F)"));
-    F1->setObjectName(QStringLiteral("F1"));
-    mnuNew = MakeItem(F1, "mnuNew", tr("開新檔案(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N));
-    mnuOpen = MakeItem(F1, "mnuOpen", tr("開啟舊檔(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O));
-    F1->addSeparator()->setObjectName(QStringLiteral("N3"));
-    mnuSave = MakeItem(F1, "mnuSave", tr("儲存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    mnuSave->setProperty("Tag", 0);
-    mnuSaveAs = MakeItem(F1, "mnuSaveAs", tr("另儲新檔(&A)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    mnuSaveAs->setProperty("Tag", 1);
-    F1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    mnuImport = MakeItem(F1, "mnuImport", tr("匯入圖檔(&I)..."), QKeySequence(Qt::CTRL | Qt::Key_I));
-    F1->addSeparator()->setObjectName(QStringLiteral("N2"));
-    mnuRecent = F1->addMenu(tr("最近開啟的檔案(&R)"));
-    mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
-    FRecent = new TRecentFiles(*mnuRecent);
-    FRecent->OnOpen = [this](const QString& path) { Guard([&] { OpenRecent(path); }); };
-    mnuExit = MakeItem(F1, "mnuExit", tr("結束(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    H1 = bar->addMenu(tr("說明(&H)"));
-    H1->setObjectName(QStringLiteral("H1"));
-    mnuAbout = MakeItem(H1, "mnuAbout", tr("關於(&A)"));
-
-    Handle(mnuNew, &TMainForm::mnuNewClick);
-    Handle(mnuOpen, &TMainForm::mnuOpenClick);
-    Handle(mnuSave, &TMainForm::mnuSaveClick);
-    Handle(mnuSaveAs, &TMainForm::mnuSaveClick);
-    Handle(mnuImport, &TMainForm::mnuImportClick);
-    Handle(mnuExit, &TMainForm::mnuExitClick);
-    Handle(mnuAbout, &TMainForm::mnuAboutClick);
-}
-
-void TMainForm::Handle(QAction* item, void (TMainForm::*handler)(QObject*)) {
-    connect(item, &QAction::triggered, this, [this, item, handler] { Guard([&] { (this->*handler)(item); }); });
 }
 
 std::unique_ptr<QFileDialog> TMainForm::NewFileDialog(TFileDialogKind kind) {
@@ -334,125 +287,15 @@ void TMainForm::mnuAboutClick(QObject*) {
     ShowModal(box);
 }
 
-// A plain copy of the tile's block out of the one sheet; only that block is converted.
 void TMainForm::grdPreviewDrawCell(QObject*, int ACol, int ARow, QPainter& Canvas, const QRect& Rect) {
     const int n = TileAt(*grdPreview, ACol, ARow);
-    if (n < Tiles().Count()) {
-        Canvas.setCompositionMode(QPainter::CompositionMode_Source);
-        Canvas.drawImage(Rect.topLeft(), BlockToQImage(Tiles().Bitmap().Image(), TTiles::TileX(n), TTiles::TileY(n),
-                                                       TileSize, TileSize));
-        if (mnuShowMarks->isChecked()) DrawMarks(Canvas, Rect, FPanel->ShownFlags(n));
-    } else {
-        Canvas.fillRect(Rect, Qt::black);
-    }
-}
-
-// Outlined twice, dark inside light, so a mark stands out on a dark tile and a light one alike; the
-// rest of the cell shows the tile.
-void TMainForm::DrawMarks(QPainter& canvas, const QRect& rect, std::uint8_t flags) const {
-    canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    canvas.setRenderHint(QPainter::Antialiasing, true);
-    for (int i = 0; i < FlagCount; ++i) {
-        if (!(flags & Tiles().Kind().Flags[i].Bit)) continue;
-        const TFlagMark& look = FlagMarks[i];
-        const QRectF place = QRectF(look.X, look.Y, look.Width, look.Height).translated(rect.topLeft());
-        for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 3.0}, std::pair{QColor(Qt::black), 1.5}}) {
-            canvas.setPen(QPen(colour, width));
-            canvas.setBrush(QColor(look.Red, look.Green, look.Blue));
-            if (look.Round)
-                canvas.drawEllipse(place);
-            else
-                canvas.drawRect(place);
-        }
-    }
+    const bool marks = mnuShowMarks->isChecked() && n < Tiles().Count();
+    TTileCells::Draw(Canvas, Rect, Tiles(), n, marks ? FPanel->ShownFlags(n) : 0, marks);
 }
 
 QString TMainForm::grdPreviewCellHint(int ACol, int ARow) const {
     const int n = TileAt(*grdPreview, ACol, ARow);
-    if (n >= Tiles().Count()) return {};
-    QStringList flags;
-    for (const TFlagInfo& flag : Tiles().Kind().Flags)
-        if (FPanel->ShownFlags(n) & flag.Bit) flags << CoreText("TileKinds", flag.Caption);
-    const QString tile = tr("編號 %1").arg(n);
-    return flags.isEmpty() ? tile : tile + QStringLiteral(": ") + flags.join(tr("、"));
-}
-
-// The Edit menu, between File and Help.
-void TMainForm::CreateEditMenu() {
-    E1 = new QMenu(tr("編輯(&E)"), this);
-    E1->setObjectName(QStringLiteral("E1"));
-    menuBar()->insertMenu(H1->menuAction(), E1);
-    mnuUndo = MakeItem(E1, "mnuUndo", tr("復原(&U)"));
-    mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    mnuRedo = MakeItem(E1, "mnuRedo", tr("重做(&R)"));
-    mnuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    E1->addSeparator()->setObjectName(QStringLiteral("N4"));
-    mnuSelectAll = MakeItem(E1, "mnuSelectAll", tr("全選(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A));
-    // Captioned after the current kind's boxes by UpdateView.
-    mnuSelectFlag[0] = MakeItem(E1, "mnuSelectFlag0", QString(), QKeySequence(Qt::CTRL | Qt::Key_1));
-    mnuSelectFlag[0]->setProperty("Tag", 0);
-    mnuSelectFlag[1] = MakeItem(E1, "mnuSelectFlag1", QString(), QKeySequence(Qt::CTRL | Qt::Key_2));
-    mnuSelectFlag[1]->setProperty("Tag", 1);
-    mnuSelectNoFlag = MakeItem(E1, "mnuSelectNoFlag", tr("選取沒有屬性的圖片"), QKeySequence(Qt::CTRL | Qt::Key_0));
-    Handle(mnuUndo, &TMainForm::mnuUndoClick);
-    Handle(mnuRedo, &TMainForm::mnuRedoClick);
-    Handle(mnuSelectAll, &TMainForm::mnuSelectAllClick);
-    Handle(mnuSelectFlag[0], &TMainForm::mnuSelectFlagClick);
-    Handle(mnuSelectFlag[1], &TMainForm::mnuSelectFlagClick);
-    Handle(mnuSelectNoFlag, &TMainForm::mnuSelectNoFlagClick);
-    UpdateEditMenu();
-}
-
-// "復原(&U) 匯入圖檔": the item says what it would undo or redo.
-void TMainForm::UpdateEditMenu() {
-    const auto caption = [](const QString& item, const QString& what) {
-        return what.isEmpty() ? item : tr("%1 %2", "the Undo or Redo item, then the step it takes").arg(item, what);
-    };
-    // Ticks not yet written back are the newest change: undo takes them first, and they end the redo steps.
-    const QUndoStack& history = FDocument->History();
-    const bool pending = FPanel->PanelPending();
-    mnuUndo->setEnabled(pending || history.canUndo());
-    mnuUndo->setText(caption(tr("復原(&U)"), pending ? FPanel->PanelChangeText() : history.undoText()));
-    mnuRedo->setEnabled(!pending && history.canRedo());
-    mnuRedo->setText(caption(tr("重做(&R)"), mnuRedo->isEnabled() ? history.redoText() : QString()));
-}
-
-// The View menu, between Edit and Help.
-void TMainForm::CreateViewMenu() {
-    V1 = new QMenu(tr("檢視(&V)"), this);
-    V1->setObjectName(QStringLiteral("V1"));
-    menuBar()->insertMenu(H1->menuAction(), V1);
-    mnuShowMarks = MakeItem(V1, "mnuShowMarks", tr("顯示屬性標記(&M)"), QKeySequence(Qt::CTRL | Qt::Key_M));
-    mnuShowMarks->setCheckable(true);
-    mnuShowMarks->setChecked(EditorSettings()->value(ShowMarksKey, false).toBool());
-    Handle(mnuShowMarks, &TMainForm::mnuShowMarksClick);
-}
-
-void TMainForm::mnuShowMarksClick(QObject*) {
-    EditorSettings()->setValue(ShowMarksKey, mnuShowMarks->isChecked());
-    grdPreview->InvalidateGrid();
-}
-
-void TMainForm::mnuSelectAllClick(QObject*) {
-    SelectTiles([](std::uint8_t) { return true; });
-}
-
-void TMainForm::mnuSelectFlagClick(QObject* Sender) {
-    const std::uint8_t bit = Tiles().Kind().Flags[Sender->property("Tag").toInt()].Bit;
-    SelectTiles([bit](std::uint8_t flags) { return (flags & bit) != 0; });
-}
-
-void TMainForm::mnuSelectNoFlagClick(QObject*) {
-    SelectTiles([](std::uint8_t flags) { return flags == 0; });
-}
-
-// The ticks pending on the current tile count: they are written back before the tiles are looked at.
-void TMainForm::SelectTiles(const std::function<bool(std::uint8_t flags)>& test) {
-    FPanel->CommitPanel();
-    std::vector<int> tiles;
-    for (int n = 0; n < Tiles().Count(); ++n)
-        if (test(Tiles().GetAttr(n) & FlagMask)) tiles.push_back(n);
-    if (!grdPreview->SelectCells(tiles)) FPanel->SayNothingSelected();
+    return n < Tiles().Count() ? TTileCells::Hint(Tiles(), n, FPanel->ShownFlags(n)) : QString();
 }
 
 bool TMainForm::Modified() const { return FDocument->Modified() || FPanel->PanelPending(); }

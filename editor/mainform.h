@@ -153,8 +153,6 @@ private:
     // Selects the tiles whose flag bits (bits 0 and 1 of the byte) pass the test, through the grid as
     // Shift and Ctrl do; none leaves the selection and says so on the panel.
     void SelectTiles(const std::function<bool(std::uint8_t flags)>& test);
-    // Flags drawn on the tile's cell, as the user sees them.
-    void DrawMarks(QPainter& canvas, const QRect& rect, std::uint8_t flags) const;
     // The Edit menu, after the history and the panel's pending ticks.
     void CreateEditMenu();
     void UpdateEditMenu();

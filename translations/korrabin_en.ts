@@ -298,14 +298,6 @@
         <translation>Select Tiles That “%1”</translation>
     </message>
     <message>
-        <source>編號 %1</source>
-        <translation>Tile %1</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>, </translation>
-    </message>
-    <message>
         <source>全選(&amp;A)</source>
         <translation>Select &amp;All</translation>
     </message>
@@ -373,6 +365,17 @@
     <message>
         <source>清除清單</source>
         <translation>Clear List</translation>
+    </message>
+</context>
+<context>
+    <name>TTileCells</name>
+    <message>
+        <source>編號 %1</source>
+        <translation>Tile %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>

@@ -295,14 +295,6 @@
         <translation>选取“%1”的图片</translation>
     </message>
     <message>
-        <source>編號 %1</source>
-        <translation>编号 %1</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>、</translation>
-    </message>
-    <message>
         <source>全選(&amp;A)</source>
         <translation>全选(&amp;A)</translation>
     </message>
@@ -370,6 +362,17 @@
     <message>
         <source>清除清單</source>
         <translation>清除列表</translation>
+    </message>
+</context>
+<context>
+    <name>TTileCells</name>
+    <message>
+        <source>編號 %1</source>
+        <translation>编号 %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
     </message>
 </context>
 <context>
