@@ -8,8 +8,7 @@
 #include "history.h"
 #include "paths.h"
 
-TDocument::TDocument(QObject* parent)
-    : QObject(parent), FTiles(NewTiles(TerrainKind)), FHistory(new QUndoStack(this)) {
+TDocument::TDocument(QObject* parent) : QObject(parent), FTiles(NewTiles(TerrainKind)), FHistory(new QUndoStack(this)) {
     connect(FHistory, &QUndoStack::cleanChanged, this, [this] { NoteModified(); });
     connect(FHistory, &QUndoStack::indexChanged, this, [this] { NoteModified(); });
 }
@@ -18,9 +17,7 @@ TDocument::TDocument(QObject* parent)
 TDocument::~TDocument() { FHistory->blockSignals(true); }
 
 // Save stays disabled for a set without tiles: there is nothing it could keep, and nothing to ask about.
-bool TDocument::Modified() const {
-    return FTiles->Count() != 0 && (FChangedOutsideHistory || !FHistory->isClean());
-}
+bool TDocument::Modified() const { return FTiles->Count() != 0 && (FChangedOutsideHistory || !FHistory->isClean()); }
 
 void TDocument::NoteModified() {
     if (Modified() == FToldModified) return;

@@ -29,8 +29,7 @@ int TileAt(const TDrawGrid& grid, int col, int row) { return col + row * grid.Co
 
 int CurrentTile(const TDrawGrid& grid) { return TileAt(grid, grid.Col(), grid.Row()); }
 
-TFlagPanel::TFlagPanel(QWidget* parent, TDrawGrid& grid, TDocument& document)
-    : FGrid(grid), FDocument(document) {
+TFlagPanel::TFlagPanel(QWidget* parent, TDrawGrid& grid, TDocument& document) : FGrid(grid), FDocument(document) {
     CreateControls(parent);
     FGrid.OnSelectCell = [this](int col, int row, bool& canSelect) {
         grdPreviewSelectCell(&FGrid, col, row, canSelect);

@@ -138,4 +138,3 @@ void TMainForm::SelectTiles(const std::function<bool(std::uint8_t flags)>& test)
         if (test(Tiles().GetAttr(n) & FlagMask)) tiles.push_back(n);
     if (!grdPreview->SelectCells(tiles)) FPanel->SayNothingSelected();
 }
-

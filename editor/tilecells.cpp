@@ -14,8 +14,8 @@ void TTileCells::Draw(QPainter& canvas, const QRect& rect, const TAttrTiles& til
                       bool marks) {
     if (n < tiles.Count()) {
         canvas.setCompositionMode(QPainter::CompositionMode_Source);
-        canvas.drawImage(rect.topLeft(), BlockToQImage(tiles.Bitmap().Image(), TTiles::TileX(n), TTiles::TileY(n),
-                                                       TileSize, TileSize));
+        canvas.drawImage(rect.topLeft(),
+                         BlockToQImage(tiles.Bitmap().Image(), TTiles::TileX(n), TTiles::TileY(n), TileSize, TileSize));
         if (marks) DrawMarks(canvas, rect, tiles.Kind(), flags);
     } else {
         canvas.fillRect(rect, Qt::black);

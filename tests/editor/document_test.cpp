@@ -28,8 +28,9 @@ struct TSignals {
         QObject::connect(&document, &TDocument::AttrsChanged, [this](int first, int last) {
             Seen.push_back("attrs " + std::to_string(first) + "-" + std::to_string(last));
         });
-        QObject::connect(&document, &TDocument::PathChanged,
-                         [this](const QString& path) { Seen.push_back("path " + QFileInfo(path).fileName().toStdString()); });
+        QObject::connect(&document, &TDocument::PathChanged, [this](const QString& path) {
+            Seen.push_back("path " + QFileInfo(path).fileName().toStdString());
+        });
         QObject::connect(&document, &TDocument::ModifiedChanged,
                          [this](bool modified) { Seen.push_back(modified ? "modified" : "unmodified"); });
     }
