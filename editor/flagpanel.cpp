@@ -5,16 +5,15 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QToolTip>
-#include <QUndoStack>
+#include <QScopedValueRollback>
 #include <QWidget>
 #include <algorithm>
 
+#include "document.h"
 #include "drawgrid.h"
 #include "formstyle.h"
 #include "guard.h"
-#include "history.h"
 #include "language.h"
-#include "kinds.h"
 
 namespace {
 // A flag's box, its caption from the table of kinds.
@@ -30,9 +29,16 @@ int TileAt(const TDrawGrid& grid, int col, int row) { return col + row * grid.Co
 
 int CurrentTile(const TDrawGrid& grid) { return TileAt(grid, grid.Col(), grid.Row()); }
 
-TFlagPanel::TFlagPanel(QWidget* parent, TDrawGrid& grid, const std::unique_ptr<TAttrTiles>& tiles, QUndoStack& history)
-    : FGrid(grid), FTiles(tiles), FHistory(history) {
+TFlagPanel::TFlagPanel(QWidget* parent, TDrawGrid& grid, TDocument& document) : FGrid(grid), FDocument(document) {
     CreateControls(parent);
+    FGrid.OnSelectCell = [this](int col, int row, bool& canSelect) {
+        grdPreviewSelectCell(&FGrid, col, row, canSelect);
+    };
+    FGrid.OnSelectionChange = [this] { ShowSelection(); };
+    // A step undone or redone: the boxes mirror the set again.
+    connect(&FDocument, &TDocument::AttrsChanged, this, [this] {
+        if (!FWriting) ShowSelection();
+    });
 }
 
 void TFlagPanel::CreateControls(QWidget* parent) {
@@ -56,31 +62,41 @@ void TFlagPanel::CreateControls(QWidget* parent) {
     cbxCanMove = MakeCheckBox(itemPage, "cbxCanMove", ItemsKind.Flags[0].Caption, {9, 4, 215, 19});
     cbxSource = MakeCheckBox(itemPage, "cbxSource", ItemsKind.Flags[1].Caption, {9, 26, 215, 18});
     nbkTileAttr->addWidget(itemPage);
+    FBoxes[KindIndex(TerrainKind)][0] = cbxCanPass;
+    FBoxes[KindIndex(TerrainKind)][1] = cbxTarget;
+    FBoxes[KindIndex(ItemsKind)][0] = cbxCanMove;
+    FBoxes[KindIndex(ItemsKind)][1] = cbxSource;
     // On the item page the box-to-stack flag comes first when tabbing.
     QWidget::setTabOrder(cbxSource, cbxCanMove);
 
     for (QCheckBox* box : {cbxCanPass, cbxTarget, cbxCanMove, cbxSource}) {
         QObject::connect(box, &QCheckBox::clicked, GroupBox1, [this, box] { Guard([&] { cbxAttrClick(box); }); });
         // A tick not yet written back is a change to undo and to ask about.
-        QObject::connect(box, &QCheckBox::stateChanged, GroupBox1, [this] { Changed(); });
+        QObject::connect(box, &QCheckBox::stateChanged, this, &TFlagPanel::BoxesChanged);
     }
 }
 
-void TFlagPanel::Changed() {
-    if (OnChange) OnChange();
+QCheckBox* TFlagPanel::FlagBox(int i) const { return FBoxes[KindIndex(FDocument.Tiles().Kind())][i]; }
+
+// The boxes are a working copy of the current tile's flags: every request commits them, whether the
+// proposed cell is taken or not. A taken cell is shown alone until the grid says what it selected.
+void TFlagPanel::grdPreviewSelectCell(QObject*, int ACol, int ARow, bool& CanSelect) {
+    LeaveTile();
+    const int n = TileAt(FGrid, ACol, ARow);
+    if (n < FDocument.Tiles().Count())
+        ShowTile(n);
+    else
+        CanSelect = false;
 }
-
-QCheckBox* TFlagPanel::Bit0Box() const { return &FTiles->Kind() == &TerrainKind ? cbxCanPass : cbxCanMove; }
-
-QCheckBox* TFlagPanel::Bit1Box() const { return &FTiles->Kind() == &TerrainKind ? cbxTarget : cbxSource; }
 
 void TFlagPanel::ShowTile(int n) {
     lblTileNo->setText(tr("編號: %1").arg(n));
-    const std::uint8_t attr = FTiles->GetAttr(n);
-    for (QCheckBox* box : {Bit0Box(), Bit1Box()}) box->setTristate(false);
-    const TKindInfo& kind = FTiles->Kind();
-    Bit0Box()->setChecked(attr & kind.Flags[0].Bit);
-    Bit1Box()->setChecked(attr & kind.Flags[1].Bit);
+    const std::uint8_t attr = FDocument.Tiles().GetAttr(n);
+    const TKindInfo& kind = FDocument.Tiles().Kind();
+    for (int i = 0; i < FlagCount; ++i) {
+        FlagBox(i)->setTristate(false);
+        FlagBox(i)->setChecked(attr & kind.Flags[i].Bit);
+    }
 }
 
 void TFlagPanel::ClearPanel() {
@@ -104,7 +120,7 @@ void TFlagPanel::LoadPanelFromNewSet() {
 void TFlagPanel::PanelAfterImport(bool hadTile, bool severalSelected) {
     if (severalSelected || FGrid.SelectedCount() > 1)
         LoadPanelFromNewSet();
-    else if (CurrentTile(FGrid) >= FTiles->Count())
+    else if (CurrentTile(FGrid) >= FDocument.Tiles().Count())
         ClearPanel();
     else if (!hadTile)
         ShowTile(CurrentTile(FGrid));
@@ -113,7 +129,7 @@ void TFlagPanel::PanelAfterImport(bool hadTile, bool severalSelected) {
 void TFlagPanel::ShowSelection() {
     std::vector<int> tiles = FGrid.Selection();
     // Marks never stay on cells whose tiles an undone import took away.
-    if (tiles.size() > 1 && tiles.back() >= FTiles->Count()) {
+    if (tiles.size() > 1 && tiles.back() >= FDocument.Tiles().Count()) {
         FGrid.SelectCurrentOnly();
         tiles = FGrid.Selection();
     }
@@ -121,41 +137,45 @@ void TFlagPanel::ShowSelection() {
         ShowTiles(tiles);
     } else {
         ClearPanel();
-        if (CurrentTile(FGrid) < FTiles->Count()) ShowTile(CurrentTile(FGrid));
+        if (CurrentTile(FGrid) < FDocument.Tiles().Count()) ShowTile(CurrentTile(FGrid));
     }
-    Changed();
+    emit BoxesChanged();
 }
 
 void TFlagPanel::ShowTiles(const std::vector<int>& tiles) {
     const bool range = tiles.back() - tiles.front() + 1 == int(tiles.size());
     lblTileNo->setText(range ? tr("編號: %1 - %2").arg(tiles.front()).arg(tiles.back())
                              : tr("編號: 已選取 %n 張圖片", nullptr, int(tiles.size())));
-    for (const std::uint8_t bit : {std::uint8_t(1), std::uint8_t(2)}) {
-        const auto set = std::count_if(tiles.begin(), tiles.end(), [&](int n) { return FTiles->GetAttr(n) & bit; });
-        QCheckBox* box = bit == 1 ? Bit0Box() : Bit1Box();
-        const bool some = set != 0 && set != std::ptrdiff_t(tiles.size());
+    const TAttrTiles& set = FDocument.Tiles();
+    for (int i = 0; i < FlagCount; ++i) {
+        const std::uint8_t bit = set.Kind().Flags[i].Bit;
+        const auto ticked = std::count_if(tiles.begin(), tiles.end(), [&](int n) { return set.GetAttr(n) & bit; });
+        QCheckBox* box = FlagBox(i);
+        const bool some = ticked != 0 && ticked != std::ptrdiff_t(tiles.size());
         box->setTristate(some);
-        box->setCheckState(some ? Qt::PartiallyChecked : set != 0 ? Qt::Checked : Qt::Unchecked);
+        box->setCheckState(some ? Qt::PartiallyChecked : ticked != 0 ? Qt::Checked : Qt::Unchecked);
     }
 }
 
 std::uint8_t TFlagPanel::PanelAttr() const {
     std::uint8_t attr = 0;
-    if (Bit0Box()->isChecked()) attr |= 1;
-    if (Bit1Box()->isChecked()) attr |= 2;
+    for (int i = 0; i < FlagCount; ++i)
+        if (FlagBox(i)->isChecked()) attr |= FDocument.Tiles().Kind().Flags[i].Bit;
     return attr;
 }
 
-bool TFlagPanel::OneTileShown() const { return FGrid.SelectedCount() == 1 && CurrentTile(FGrid) < FTiles->Count(); }
+bool TFlagPanel::OneTileShown() const {
+    return FGrid.SelectedCount() == 1 && CurrentTile(FGrid) < FDocument.Tiles().Count();
+}
 
 // Only the two flag bits count: the boxes show nothing else, so bits 2 to 7 are no change the user made.
 bool TFlagPanel::PanelPending() const {
-    return OneTileShown() && PanelAttr() != (FTiles->GetAttr(CurrentTile(FGrid)) & FlagBits);
+    return OneTileShown() && PanelAttr() != (FDocument.Tiles().GetAttr(CurrentTile(FGrid)) & FlagMask);
 }
 
 std::uint8_t TFlagPanel::ShownFlags(int n) const {
     if (n == CurrentTile(FGrid) && OneTileShown()) return PanelAttr();
-    return FTiles->GetAttr(n) & FlagBits;
+    return FDocument.Tiles().GetAttr(n) & FlagMask;
 }
 
 // A note over the label, which keeps naming the selection that stays.
@@ -174,25 +194,29 @@ void TFlagPanel::CommitPanel() {
 // is no step of the user's: it neither goes on the history nor counts as a change.
 void TFlagPanel::LeaveTile() {
     CommitPanel();
-    if (OneTileShown()) FTiles->SetAttr(CurrentTile(FGrid), PanelAttr());
+    if (OneTileShown()) {
+        const QScopedValueRollback writing(FWriting, true);
+        FDocument.KeepFlagsOnly(CurrentTile(FGrid));
+    }
 }
 
 void TFlagPanel::ChangeAttrs(const std::vector<int>& tiles, const std::vector<std::uint8_t>& bytes,
                              const QString& text) {
-    std::vector<std::uint8_t> before;
-    for (const int n : tiles) before.push_back(FTiles->GetAttr(n));
-    if (before == bytes) return;
-    FHistory.push(new TAttrChange(*FTiles, tiles, std::move(before), bytes, text));
+    const QScopedValueRollback writing(FWriting, true);
+    FDocument.ChangeAttrs(tiles, bytes, text);
 }
 
 void TFlagPanel::cbxAttrClick(QObject* Sender) {
     const std::vector<int> tiles = FGrid.Selection();
     if (tiles.size() > 1) {
         auto* box = static_cast<QCheckBox*>(Sender);
-        const std::uint8_t bit = box == Bit0Box() ? 1 : 2;
+        const TAttrTiles& tileSet = FDocument.Tiles();
+        int flag = 0;
+        while (flag + 1 < FlagCount && FlagBox(flag) != box) ++flag;
+        const std::uint8_t bit = tileSet.Kind().Flags[flag].Bit;
         const bool set = box->checkState() == Qt::Checked;
         std::vector<std::uint8_t> bytes;
-        for (const int n : tiles) bytes.push_back(set ? FTiles->GetAttr(n) | bit : FTiles->GetAttr(n) & ~bit);
+        for (const int n : tiles) bytes.push_back(set ? tileSet.GetAttr(n) | bit : tileSet.GetAttr(n) & ~bit);
         const int count = int(tiles.size());
         const QString text =
             (set ? tr("設定「%1」(%n 張圖片)", nullptr, count) : tr("清除「%1」(%n 張圖片)", nullptr, count))
@@ -200,5 +224,5 @@ void TFlagPanel::cbxAttrClick(QObject* Sender) {
         ChangeAttrs(tiles, bytes, text);
         ShowSelection();
     }
-    Changed();
+    emit BoxesChanged();
 }

@@ -2,37 +2,32 @@
 // The attribute panel under the preview grid ("GroupBox1"): the selected tile's number and its flags as
 // check boxes, a working copy of one tile written back on the next selection request, or for several
 // tiles boxes that set or clear a flag on all of them at once.
-#include <QCoreApplication>
+#include <QObject>
 #include <QString>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <vector>
 
-#include "tiles.h"
+#include "kinds.h"
 
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QObject;
 class QStackedWidget;
-class QUndoStack;
 class QWidget;
+class TDocument;
 class TDrawGrid;
 
 // The tile number of a grid cell, and of the grid's current cell.
 int TileAt(const TDrawGrid& grid, int col, int row);
 int CurrentTile(const TDrawGrid& grid);
 
-class TFlagPanel {
-    Q_DECLARE_TR_FUNCTIONS(TFlagPanel)
+class TFlagPanel : public QObject {
+    Q_OBJECT
 
 public:
-    // Makes the panel's controls in parent. The panel shows the set that tiles holds (the window replaces
-    // it on New and Open) at the cells grid selects, and puts the changes it writes on history.
-    TFlagPanel(QWidget* parent, TDrawGrid& grid, const std::unique_ptr<TAttrTiles>& tiles, QUndoStack& history);
-    TFlagPanel(const TFlagPanel&) = delete;
-    TFlagPanel& operator=(const TFlagPanel&) = delete;
+    // Makes the panel's controls in parent. The panel answers grid's select-cell requests and follows its
+    // selection, shows the document's set at the cells selected, and writes the changes through it.
+    TFlagPanel(QWidget* parent, TDrawGrid& grid, TDocument& document);
 
     // The panel's controls, children of the parent given; the notebook's pages are in the order of the
     // table of kinds.
@@ -44,10 +39,9 @@ public:
     QCheckBox* cbxCanMove = nullptr;
     QCheckBox* cbxSource = nullptr;
 
-    // Told whenever the boxes or the flags may have changed what undo would take: a tick, a box
-    // click, the boxes shown anew.
-    std::function<void()> OnChange;
-
+    // Asked before a cell becomes current: writes the boxes into the tile being left and loads them from
+    // the proposed one, or refuses a cell that holds no tile.
+    void grdPreviewSelectCell(QObject* Sender, int ACol, int ARow, bool& CanSelect);
     // A box clicked, pressed with Space or its letter: on several tiles at once it sets or clears its bit on
     // each of them now; on one tile it stays the working copy until the next selection request.
     void cbxAttrClick(QObject* Sender);
@@ -69,7 +63,7 @@ public:
     // what writing it back would be called in the Edit menu.
     bool PanelPending() const;
     QString PanelChangeText() const;
-    // Tile n's two flag bits as the user sees them: for the tile the boxes show, what they show.
+    // Tile n's flag bits as the user sees them: for the tile the boxes show, what they show.
     std::uint8_t ShownFlags(int n) const;
     // After a command found no tile to select: a note on the label says so; the selection stays as it was.
     void SayNothingSelected();
@@ -78,25 +72,26 @@ public:
     // Before the grid moves away from the current tile: commits the boxes, then rebuilds its byte from them.
     void LeaveTile();
 
-private:
-public:
-    // The bits of the attribute byte the boxes show.
-    static constexpr std::uint8_t FlagBits = 3;
+signals:
+    // The boxes or the flags may have changed what undo would take: a tick, a box click, the boxes shown
+    // anew.
+    void BoxesChanged();
 
 private:
     void CreateControls(QWidget* parent);
     // One tile selected, and the current cell holds it: the boxes are its working copy.
     bool OneTileShown() const;
-    // The visible page's boxes: bit 0 and bit 1 of the set's kind.
-    QCheckBox* Bit0Box() const;
-    QCheckBox* Bit1Box() const;
+    // The visible page's box of flag i of the set's kind.
+    QCheckBox* FlagBox(int i) const;
     // The byte the visible boxes make.
     std::uint8_t PanelAttr() const;
-    // Sets the bytes of the given tiles through one undo step; nothing when none changes.
+    // Sets the bytes of the given tiles through one undo step.
     void ChangeAttrs(const std::vector<int>& tiles, const std::vector<std::uint8_t>& bytes, const QString& text);
-    void Changed();
 
     TDrawGrid& FGrid;
-    const std::unique_ptr<TAttrTiles>& FTiles;
-    QUndoStack& FHistory;
+    TDocument& FDocument;
+    // Per page (in the order of the table of kinds), the box of each flag.
+    QCheckBox* FBoxes[KindCount][FlagCount] = {};
+    // While the panel writes through the document, the change it hears of is its own.
+    bool FWriting = false;
 };

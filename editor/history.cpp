@@ -2,21 +2,19 @@
 
 #include <utility>
 
-TAttrChange::TAttrChange(TAttrTiles& tiles, std::vector<int> indices, std::vector<std::uint8_t> before,
+#include "document.h"
+
+TAttrChange::TAttrChange(TDocument& document, std::vector<int> indices, std::vector<std::uint8_t> before,
                          std::vector<std::uint8_t> after, const QString& text)
     : QUndoCommand(text),
-      FTiles(tiles),
+      FDocument(document),
       FIndices(std::move(indices)),
       FBefore(std::move(before)),
       FAfter(std::move(after)) {}
 
-void TAttrChange::undo() { Apply(FBefore); }
+void TAttrChange::undo() { FDocument.SetAttrs(FIndices, FBefore); }
 
-void TAttrChange::redo() { Apply(FAfter); }
-
-void TAttrChange::Apply(const std::vector<std::uint8_t>& bytes) {
-    for (std::size_t i = 0; i < FIndices.size(); ++i) FTiles.SetAttr(FIndices[i], bytes[i]);
-}
+void TAttrChange::redo() { FDocument.SetAttrs(FIndices, FAfter); }
 
 TTilesState::TTilesState(const TAttrTiles& tiles) : FSheet(std::make_unique<TBitmap>()) {
     FSheet->Assign(tiles.Bitmap());
@@ -37,15 +35,16 @@ bool TTilesState::SameAs(const TAttrTiles& tiles) const {
     return true;
 }
 
-TImportChange::TImportChange(TAttrTiles& tiles, std::unique_ptr<TTilesState> before, const QString& text)
-    : QUndoCommand(text), FTiles(tiles), FBefore(std::move(before)), FAfter(tiles) {}
+TImportChange::TImportChange(TDocument& document, std::unique_ptr<TTilesState> before, const QString& text)
+    : QUndoCommand(text), FDocument(document), FBefore(std::move(before)), FAfter(document.Tiles()) {}
 
 void TImportChange::undo() {
-    FBefore->RestoreInto(FTiles);
     FDone = false;
+    FDocument.Restore(*FBefore);
 }
 
 void TImportChange::redo() {
-    if (!FDone) FAfter.RestoreInto(FTiles);
+    if (FDone) return;
     FDone = true;
+    FDocument.Restore(FAfter);
 }

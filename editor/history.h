@@ -1,6 +1,7 @@
 #pragma once
-// The editor's undo steps, kept on Qt's undo stack: flag changes on some tiles, and an import. A step
-// holds the set by reference; the window clears the stack before it replaces its set.
+// The editor's undo steps, kept on the document's undo stack: flag changes on some tiles, and an import.
+// A step sets its values through the document, which tells the window; it clears the stack before it
+// replaces its set.
 #include <QString>
 #include <QUndoCommand>
 #include <cstdint>
@@ -9,18 +10,18 @@
 
 #include "tiles.h"
 
+class TDocument;
+
 // The attribute bytes of some tiles before and after one change.
 class TAttrChange : public QUndoCommand {
 public:
-    TAttrChange(TAttrTiles& tiles, std::vector<int> indices, std::vector<std::uint8_t> before,
+    TAttrChange(TDocument& document, std::vector<int> indices, std::vector<std::uint8_t> before,
                 std::vector<std::uint8_t> after, const QString& text);
     void undo() override;
     void redo() override;
 
 private:
-    void Apply(const std::vector<std::uint8_t>& bytes);
-
-    TAttrTiles& FTiles;
+    TDocument& FDocument;
     std::vector<int> FIndices;
     std::vector<std::uint8_t> FBefore;
     std::vector<std::uint8_t> FAfter;
@@ -43,12 +44,12 @@ private:
 // An import that has already run: the first redo, from the push, finds the set in its new state.
 class TImportChange : public QUndoCommand {
 public:
-    TImportChange(TAttrTiles& tiles, std::unique_ptr<TTilesState> before, const QString& text);
+    TImportChange(TDocument& document, std::unique_ptr<TTilesState> before, const QString& text);
     void undo() override;
     void redo() override;
 
 private:
-    TAttrTiles& FTiles;
+    TDocument& FDocument;
     std::unique_ptr<TTilesState> FBefore;
     TTilesState FAfter;
     bool FDone = true;

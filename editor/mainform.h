@@ -1,20 +1,18 @@
 #pragma once
-// The editor's main window: it owns the current tile set and the path of its archive, and carries out
-// the menu commands and drops on them; the attribute panel (flagpanel.h) and the file dialogs
-// (filedialogs.h) do their parts of the work.
+// The editor's main window: it connects the menus, the grid, the attribute panel (flagpanel.h), drops and
+// the questions to the document (document.h), which holds the set, its path and its history.
 #include <QMainWindow>
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <type_traits>
 
-#include "diskstamp.h"
+#include "document.h"
 #include "filedialogs.h"
 #include "flagpanel.h"
 #include "forms.h"
+#include "kinds.h"
 #include "recentfiles.h"
-#include "tiles.h"
 
 class QAction;
 class QCheckBox;
@@ -27,11 +25,9 @@ class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QMenu;
-class QMessageBox;
 class QPainter;
 class QRect;
 class QStackedWidget;
-class QUndoStack;
 class TDrawGrid;
 
 class TMainForm : public QMainWindow {
@@ -40,7 +36,7 @@ public:
     explicit TMainForm(QWidget* parent = nullptr);
     ~TMainForm() override;
 
-    // The form's controls; GroupBox1 and the controls in it are the attribute panel's.
+    // The form's controls.
     QLabel* Label1 = nullptr;
     QLabel* lblTileNum = nullptr;
     QLabel* Label3 = nullptr;
@@ -48,13 +44,14 @@ public:
     QLabel* Label2 = nullptr;
     TDrawGrid* grdPreview = nullptr;
     QLabel* Label4 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* lblTileNo = nullptr;
-    QStackedWidget* nbkTileAttr = nullptr;
-    QCheckBox* cbxCanPass = nullptr;
-    QCheckBox* cbxTarget = nullptr;
-    QCheckBox* cbxCanMove = nullptr;
-    QCheckBox* cbxSource = nullptr;
+    // The attribute panel's controls.
+    QGroupBox* GroupBox1() const { return FPanel->GroupBox1; }
+    QLabel* lblTileNo() const { return FPanel->lblTileNo; }
+    QStackedWidget* nbkTileAttr() const { return FPanel->nbkTileAttr; }
+    QCheckBox* cbxCanPass() const { return FPanel->cbxCanPass; }
+    QCheckBox* cbxTarget() const { return FPanel->cbxTarget; }
+    QCheckBox* cbxCanMove() const { return FPanel->cbxCanMove; }
+    QCheckBox* cbxSource() const { return FPanel->cbxSource; }
 
     QMenu* F1 = nullptr;
     QAction* mnuNew = nullptr;
@@ -69,7 +66,7 @@ public:
     QAction* mnuRedo = nullptr;
     QAction* mnuSelectAll = nullptr;
     // One per flag of the current kind: bit 0, then bit 1.
-    QAction* mnuSelectFlag[2] = {nullptr, nullptr};
+    QAction* mnuSelectFlag[FlagCount] = {};
     QAction* mnuSelectNoFlag = nullptr;
     QMenu* V1 = nullptr;
     QAction* mnuShowMarks = nullptr;
@@ -82,13 +79,9 @@ public:
     std::unique_ptr<QFileDialog> NewFileDialog(TFileDialogKind kind);
 
     void FormCreate(QObject* Sender);
-    // Replaces the current set by a new, empty one of TileClass; the caller refreshes.
-    template <class TileClass>
-    void NewTiles() {
-        static_assert(std::is_base_of_v<TAttrTiles, TileClass>);
-        ForgetHistory();
-        FTiles = std::make_unique<TileClass>();
-    }
+    // Replaces the current set by a new, empty one of that kind; the window follows the document.
+    void NewTiles(const TKindInfo& kind);
+    // The window from the set and its path: caption, kind, count, menus, grid rows, every cell drawn again.
     void UpdateView();
 
     void mnuNewClick(QObject* Sender);
@@ -116,25 +109,18 @@ public:
     // `mosvane PATH`: opens PATH as Open does, showing a failure in the error box.
     void OpenArgument(const QString& path);
 
-    // The preview grid's events: draws cell (ACol, ARow) into Rect; and, asked before a cell becomes
-    // current, writes the boxes into the tile being left and loads them from the proposed one, or refuses
-    // a cell that holds no tile.
+    // The preview grid draws cell (ACol, ARow) into Rect; its select-cell requests go to the panel.
     void grdPreviewDrawCell(QObject* Sender, int ACol, int ARow, QPainter& Canvas, const QRect& Rect);
-    void grdPreviewSelectCell(QObject* Sender, int ACol, int ARow, bool& CanSelect);
-    // After a press or key changed the selection: the panel shows it, one tile or several.
-    void grdPreviewSelectionChange(QObject* Sender);
     // The cell's tooltip: the tile's number and the captions of its flags.
     QString grdPreviewCellHint(int ACol, int ARow) const;
-    // A box clicked, pressed with Space or its letter: on several tiles at once it sets or clears its bit on
-    // each of them now; on one tile it stays the working copy until the next selection request.
-    void cbxAttrClick(QObject* Sender);
 
     // The set has tiles and differs from how it was made, opened or last saved, counting boxes not yet
     // written back.
     bool Modified() const;
 
-    const TAttrTiles& Tiles() const { return *FTiles; }
-    const QString& FileName() const { return FFileName; }
+    const TDocument& Document() const { return *FDocument; }
+    const TAttrTiles& Tiles() const { return FDocument->Tiles(); }
+    const QString& FileName() const { return FDocument->FileName(); }
     const TRecentFiles& RecentFiles() const { return *FRecent; }
 
 protected:
@@ -167,16 +153,11 @@ private:
     // Selects the tiles whose flag bits (bits 0 and 1 of the byte) pass the test, through the grid as
     // Shift and Ctrl do; none leaves the selection and says so on the panel.
     void SelectTiles(const std::function<bool(std::uint8_t flags)>& test);
-    // Flags drawn on the tile's cell, as the user sees them.
-    void DrawMarks(QPainter& canvas, const QRect& rect, std::uint8_t flags) const;
-    // The Edit menu and the undo history.
+    // The Edit menu, after the history and the panel's pending ticks.
     void CreateEditMenu();
     void UpdateEditMenu();
-    void ForgetHistory();
-    // The set is as saved now, at this point of the history.
-    void MarkSaved();
-    // After undo or redo: panel, labels and grid show the set as the step left it.
-    void AfterHistoryStep();
+    // The window following the document: what each of its changes asks of the panel and the view.
+    void FollowDocument();
     // Before New, Open and close: true when the command may go on (nothing changed, saved, or let go).
     bool CanDiscardChanges();
     // Before Save writes over path: true when it may. When another program changed, replaced or deleted
@@ -187,19 +168,12 @@ private:
     void OfferReload();
     // Open of the current path again, the question about the set's own changes first.
     void Reload();
-    // The file as it is on disk now is the one the set came from or went to.
-    void RememberDisk(const TDiskStamp& stamp);
-    // A question of the window's, with these standard buttons (QMessageBox::StandardButtons).
-    std::unique_ptr<QMessageBox> NewQuestion(const char* name, const QString& text, int buttons);
+    // The caption: the application title and the file's name.
+    void UpdateCaption();
 
-    std::unique_ptr<TAttrTiles> FTiles;
-    QString FFileName;
-    QUndoStack* FHistory = nullptr;
-    // A change the history cannot undo (a failed import) since the set was made, opened or saved.
-    bool FChangedOutsideHistory = false;
+    // Made first and gone last: the panel and the controls refer to it.
+    std::unique_ptr<TDocument> FDocument;
     std::unique_ptr<TFlagPanel> FPanel;
     TFileDialogs FFileDialogs;
     TRecentFiles* FRecent = nullptr;
-    // FFileName as opened or last saved here, and the change to it last offered for reloading.
-    TDiskStamp FDiskStamp, FOfferedStamp;
 };

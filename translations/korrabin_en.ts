@@ -126,6 +126,13 @@
     </message>
 </context>
 <context>
+    <name>TDocument</name>
+    <message>
+        <source>匯入圖檔</source>
+        <translation>Import Picture</translation>
+    </message>
+</context>
+<context>
     <name>TFileDialogs</name>
     <message>
         <source>Tile Archives (*.TIA)|*.TIA</source>
@@ -266,10 +273,6 @@
         <translation>%1 - %2</translation>
     </message>
     <message>
-        <source>匯入圖檔</source>
-        <translation>Import Picture</translation>
-    </message>
-    <message>
         <source>編輯(&amp;E)</source>
         <translation>&amp;Edit</translation>
     </message>
@@ -280,18 +283,6 @@
     <message>
         <source>重做(&amp;R)</source>
         <translation>&amp;Redo</translation>
-    </message>
-    <message>
-        <source>要儲存對 %1 所做的變更嗎？</source>
-        <translation>Save the changes to %1?</translation>
-    </message>
-    <message>
-        <source>不儲存(&amp;N)</source>
-        <translation>Do&amp;n&apos;t Save</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
     </message>
     <message>
         <source>%1 %2</source>
@@ -305,14 +296,6 @@
     <message>
         <source>選取「%1」的圖片</source>
         <translation>Select Tiles That “%1”</translation>
-    </message>
-    <message>
-        <source>編號 %1</source>
-        <translation>Tile %1</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>, </translation>
     </message>
     <message>
         <source>全選(&amp;A)</source>
@@ -329,6 +312,32 @@
     <message>
         <source>顯示屬性標記(&amp;M)</source>
         <translation>Show Flag &amp;Marks</translation>
+    </message>
+</context>
+<context>
+    <name>TOpenPictureDialog</name>
+    <message>
+        <source>(None)</source>
+        <translation>(None)</translation>
+    </message>
+</context>
+<context>
+    <name>TQuestions</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>要儲存對 %1 所做的變更嗎？</source>
+        <translation>Save the changes to %1?</translation>
+    </message>
+    <message>
+        <source>儲存(&amp;S)</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>不儲存(&amp;N)</source>
+        <translation>Do&amp;n&apos;t Save</translation>
     </message>
     <message>
         <source>檔案 %1 已被刪除。要儲存它嗎？</source>
@@ -352,17 +361,21 @@
     </message>
 </context>
 <context>
-    <name>TOpenPictureDialog</name>
-    <message>
-        <source>(None)</source>
-        <translation>(None)</translation>
-    </message>
-</context>
-<context>
     <name>TRecentFiles</name>
     <message>
         <source>清除清單</source>
         <translation>Clear List</translation>
+    </message>
+</context>
+<context>
+    <name>TTileCells</name>
+    <message>
+        <source>編號 %1</source>
+        <translation>Tile %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>

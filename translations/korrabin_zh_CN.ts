@@ -126,6 +126,13 @@
     </message>
 </context>
 <context>
+    <name>TDocument</name>
+    <message>
+        <source>匯入圖檔</source>
+        <translation>导入图片</translation>
+    </message>
+</context>
+<context>
     <name>TFileDialogs</name>
     <message>
         <source>Tile Archives (*.TIA)|*.TIA</source>
@@ -263,10 +270,6 @@
         <translation>%1 - %2</translation>
     </message>
     <message>
-        <source>匯入圖檔</source>
-        <translation>导入图片</translation>
-    </message>
-    <message>
         <source>編輯(&amp;E)</source>
         <translation>编辑(&amp;E)</translation>
     </message>
@@ -277,18 +280,6 @@
     <message>
         <source>重做(&amp;R)</source>
         <translation>重做(&amp;R)</translation>
-    </message>
-    <message>
-        <source>要儲存對 %1 所做的變更嗎？</source>
-        <translation>要保存对 %1 所做的更改吗？</translation>
-    </message>
-    <message>
-        <source>不儲存(&amp;N)</source>
-        <translation>不保存(&amp;N)</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>取消</translation>
     </message>
     <message>
         <source>%1 %2</source>
@@ -302,14 +293,6 @@
     <message>
         <source>選取「%1」的圖片</source>
         <translation>选取“%1”的图片</translation>
-    </message>
-    <message>
-        <source>編號 %1</source>
-        <translation>编号 %1</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>、</translation>
     </message>
     <message>
         <source>全選(&amp;A)</source>
@@ -326,6 +309,32 @@
     <message>
         <source>顯示屬性標記(&amp;M)</source>
         <translation>显示属性标记(&amp;M)</translation>
+    </message>
+</context>
+<context>
+    <name>TOpenPictureDialog</name>
+    <message>
+        <source>(None)</source>
+        <translation>(无)</translation>
+    </message>
+</context>
+<context>
+    <name>TQuestions</name>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>要儲存對 %1 所做的變更嗎？</source>
+        <translation>要保存对 %1 所做的更改吗？</translation>
+    </message>
+    <message>
+        <source>儲存(&amp;S)</source>
+        <translation>保存(&amp;S)</translation>
+    </message>
+    <message>
+        <source>不儲存(&amp;N)</source>
+        <translation>不保存(&amp;N)</translation>
     </message>
     <message>
         <source>檔案 %1 已被刪除。要儲存它嗎？</source>
@@ -349,17 +358,21 @@
     </message>
 </context>
 <context>
-    <name>TOpenPictureDialog</name>
-    <message>
-        <source>(None)</source>
-        <translation>(无)</translation>
-    </message>
-</context>
-<context>
     <name>TRecentFiles</name>
     <message>
         <source>清除清單</source>
         <translation>清除列表</translation>
+    </message>
+</context>
+<context>
+    <name>TTileCells</name>
+    <message>
+        <source>編號 %1</source>
+        <translation>编号 %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
     </message>
 </context>
 <context>

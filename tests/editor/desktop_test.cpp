@@ -261,8 +261,8 @@ TEST_F(DesktopTest, WindowAndDialogsStayOnTheScreen) {
         << "frame at " << form.frameGeometry().x() << "," << form.frameGeometry().y() << " (" << form.frameGeometry().width()
         << " x " << form.frameGeometry().height() << "), expected " << expected.x() << "," << expected.y();
     EXPECT_TRUE(available.contains(form.frameGeometry()));
-    const QRect boxes(form.cbxCanPass->mapToGlobal(QPoint(0, 0)),
-                      form.cbxTarget->mapToGlobal(QPoint(form.cbxTarget->width(), form.cbxTarget->height())));
+    const QRect boxes(form.cbxCanPass()->mapToGlobal(QPoint(0, 0)),
+                      form.cbxTarget()->mapToGlobal(QPoint(form.cbxTarget()->width(), form.cbxTarget()->height())));
     EXPECT_TRUE(available.contains(boxes)) << "the flag boxes are off the screen";
     if (qEnvironmentVariable("QT_SCALE_FACTOR") == QStringLiteral("2")) {
         EXPECT_EQ(available.size(), QSize(640, 512));
@@ -347,7 +347,7 @@ TEST_F(DesktopTest, KeysRunTheirCommands) {
     PressKey("ctrl+2");
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.grdPreview->SelectedCount() == 14; }, WaitMs));
     form.grdPreview->setFocus();
-    ClickAt(*form.cbxCanPass, QPoint(7, form.cbxCanPass->height() / 2));
+    ClickAt(*form.cbxCanPass(), QPoint(7, form.cbxCanPass()->height() / 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.Tiles().GetAttr(2) == 3; }, WaitMs));
     form.grdPreview->setFocus();
     runKey("ctrl+n", {{"the question", shown("dlgSaveChanges"), [] { PressKey("Escape"); }}});
@@ -360,7 +360,7 @@ TEST_F(DesktopTest, KeysRunTheirCommands) {
     EXPECT_EQ(LoadResult<TTerrTiles>(archive), "30");
 
     // Alt+F, R, 1: the newest recent file, opened again after the question's "don't save".
-    ClickAt(*form.cbxCanPass, QPoint(7, form.cbxCanPass->height() / 2));
+    ClickAt(*form.cbxCanPass(), QPoint(7, form.cbxCanPass()->height() / 2));
     ASSERT_TRUE(QTest::qWaitFor([&] { return form.Modified(); }, WaitMs));
     form.grdPreview->setFocus();
     runKey("alt+f", {{"the file menu", [&] { return form.F1->isVisible(); }, [] { PressKey("r"); }},

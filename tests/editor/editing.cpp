@@ -94,7 +94,7 @@ bool EditingTest::Drop(const QString& path) {
 }
 
 QCheckBox* EditingTest::Bit0() const {
-    return Form.nbkTileAttr->currentIndex() == 0 ? Form.cbxCanPass : Form.cbxCanMove;
+    return Form.nbkTileAttr()->currentIndex() == 0 ? Form.cbxCanPass() : Form.cbxCanMove();
 }
 
-QCheckBox* EditingTest::Bit1() const { return Form.nbkTileAttr->currentIndex() == 0 ? Form.cbxTarget : Form.cbxSource; }
+QCheckBox* EditingTest::Bit1() const { return Form.nbkTileAttr()->currentIndex() == 0 ? Form.cbxTarget() : Form.cbxSource(); }

@@ -42,7 +42,7 @@ public:
     // The boxes of the page shown: bit 0 and bit 1.
     QCheckBox* Bit0() const;
     QCheckBox* Bit1() const;
-    std::string TileNo() const { return Form.lblTileNo->text().toStdString(); }
+    std::string TileNo() const { return Form.lblTileNo()->text().toStdString(); }
 
     QTemporaryDir Dir;
     TErrorBoxCapture Errors;

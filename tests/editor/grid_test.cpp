@@ -105,8 +105,8 @@ public:
     }
 
     TPanel Panel() const {
-        return {Form.lblTileNo->text().toStdString(), Form.cbxCanPass->isChecked(), Form.cbxTarget->isChecked(),
-                Form.cbxCanMove->isChecked(), Form.cbxSource->isChecked()};
+        return {Form.lblTileNo()->text().toStdString(), Form.cbxCanPass()->isChecked(), Form.cbxTarget()->isChecked(),
+                Form.cbxCanMove()->isChecked(), Form.cbxSource()->isChecked()};
     }
 
     // A set changed by earlier steps is let go when asked.
@@ -242,7 +242,7 @@ TEST_F(GridTest, ClickingATileShowsItsNumber) {
     for (const TClick c : {TClick{2, 1, 12}, TClick{0, 0, 0}, TClick{9, 2, 29}, TClick{2, 1, 12}}) {
         ClickCell(c.Col, c.Row);
         EXPECT_EQ(Current(), c.Tile);
-        EXPECT_EQ(Form.lblTileNo->text().toStdString(), "編號: " + std::to_string(c.Tile));
+        EXPECT_EQ(Form.lblTileNo()->text().toStdString(), "編號: " + std::to_string(c.Tile));
     }
 }
 
@@ -275,8 +275,8 @@ TEST_F(GridTest, ClickPastTheTilesKeepsTheSelectionAndCommitsTheBoxes) {
     ASSERT_EQ(Attr(5), 0);
     for (const int target : {35, 30, 99}) {
         SCOPED_TRACE(target);
-        SetBox(Form.cbxCanPass, !Form.cbxCanPass->isChecked());
-        const int expected = Form.cbxCanPass->isChecked() ? 1 : 0;
+        SetBox(Form.cbxCanPass(), !Form.cbxCanPass()->isChecked());
+        const int expected = Form.cbxCanPass()->isChecked() ? 1 : 0;
         ClickTile(target);
         EXPECT_EQ(Current(), 5);
         EXPECT_EQ(Panel(), Shows(5, true, expected));
@@ -296,7 +296,7 @@ TEST_F(GridTest, LeavingATileRebuildsItsByteFromTheBoxes) {
         else
             WriteArchive<TItemTiles>(archive, 1, -1, attr);
         Open(archive);
-        ASSERT_EQ(Form.nbkTileAttr->currentIndex(), terrain ? 0 : 1);
+        ASSERT_EQ(Form.nbkTileAttr()->currentIndex(), terrain ? 0 : 1);
         for (int n = 0; n < int(bytes.size()); ++n) {
             ClickTile(n);
             EXPECT_EQ(Panel(), Shows(n, terrain, bytes[std::size_t(n)])) << "byte " << bytes[std::size_t(n)];
@@ -315,8 +315,8 @@ TEST_F(GridTest, TickedBoxesLandInTheirBits) {
         else
             WriteArchive<TItemTiles>(archive, 1);
         Open(archive);
-        QCheckBox* bit0 = terrain ? Form.cbxCanPass : Form.cbxCanMove;
-        QCheckBox* bit1 = terrain ? Form.cbxTarget : Form.cbxSource;
+        QCheckBox* bit0 = terrain ? Form.cbxCanPass() : Form.cbxCanMove();
+        QCheckBox* bit1 = terrain ? Form.cbxTarget() : Form.cbxSource();
         for (int target = 0; target < 4; ++target) {
             SCOPED_TRACE(std::string(terrain ? "terrain " : "items ") + std::to_string(target));
             // Tile k holds k mod 4: start from the opposite flags so that every box is clicked.
@@ -343,8 +343,8 @@ TEST_F(GridTest, SaveAndSaveAsWriteTheTicksNoSelectionCommitted) {
         SCOPED_TRACE(command->objectName().toStdString());
         ClickTile(4);
         ASSERT_EQ(Current(), 4);
-        SetBox(Form.cbxTarget, command == Form.mnuSave);
-        SetBox(Form.cbxCanPass, command == Form.mnuSaveAs);
+        SetBox(Form.cbxTarget(), command == Form.mnuSave);
+        SetBox(Form.cbxCanPass(), command == Form.mnuSaveAs);
         if (command == Form.mnuSaveAs) Form.Answer(ChooseFile(copy));
         command->trigger();
         std::vector<int> expected;
@@ -362,7 +362,7 @@ TEST_F(GridTest, SaveAndSaveAsWriteTheTicksNoSelectionCommitted) {
     Import(sheet);
     ASSERT_EQ(Current(), 15);
     ASSERT_EQ(Panel(), TPanel{NoTile});
-    SetBox(Form.cbxCanPass, true);
+    SetBox(Form.cbxCanPass(), true);
     Form.mnuSave->trigger();
     EXPECT_EQ(SavedAttrs<TTerrTiles>(copy), (std::vector<int>{0, 1, 2, 3, 1, 1, 2, 3, 0, 1}));
     EXPECT_EQ(Form.Shown, QStringList({QStringLiteral("dlgOpen"), QStringLiteral("dlgSave"),
@@ -397,11 +397,11 @@ TEST_F(GridTest, KeyboardAndWheelMovesPastTheLastTileAreRefused) {
         SCOPED_TRACE(move.Name);
         ClickTile(24);
         ASSERT_EQ(Current(), 24);
-        ClickBox(Form.cbxCanPass);
-        const int committed = Form.cbxCanPass->isChecked() ? 1 : 0;
+        ClickBox(Form.cbxCanPass());
+        const int committed = Form.cbxCanPass()->isChecked() ? 1 : 0;
         move.Act(*this);
         EXPECT_EQ(Current(), move.Expected);
-        EXPECT_EQ(Form.lblTileNo->text().toStdString(), "編號: " + std::to_string(move.Expected));
+        EXPECT_EQ(Form.lblTileNo()->text().toStdString(), "編號: " + std::to_string(move.Expected));
         EXPECT_EQ(Attr(24), committed);
     }
     EXPECT_TRUE(Errors.Texts.empty());
@@ -449,9 +449,9 @@ public:
     void SelectAndTick(int n) {
         ClickTile(n);
         ASSERT_EQ(Current(), n);
-        const bool terrain = Form.nbkTileAttr->currentIndex() == 0;
-        SetBox(terrain ? Form.cbxCanPass : Form.cbxCanMove, true);
-        SetBox(terrain ? Form.cbxTarget : Form.cbxSource, true);
+        const bool terrain = Form.nbkTileAttr()->currentIndex() == 0;
+        SetBox(terrain ? Form.cbxCanPass() : Form.cbxCanMove(), true);
+        SetBox(terrain ? Form.cbxTarget() : Form.cbxSource(), true);
     }
 };
 
@@ -514,15 +514,15 @@ const TPanelCase PanelCases[] = {
     // was current never reach it.
     {"ImportAtStartUpShowsTheNewTile", 0, true, 0,
      [](PanelTest& t) {
-         t.SetBox(t.Form.cbxCanPass, true);
-         t.SetBox(t.Form.cbxTarget, true);
+         t.SetBox(t.Form.cbxCanPass(), true);
+         t.SetBox(t.Form.cbxTarget(), true);
          t.ImportRows(1);
      },
      10, 0, 0, Shows(0, true, 0), std::nullopt},
     {"ImportGivingTheCellATileShowsIt", 3, false, 25,
      [](PanelTest& t) {
          t.ImportRows(2);
-         t.SetBox(t.Form.cbxSource, true);
+         t.SetBox(t.Form.cbxSource(), true);
          t.ImportRows(4);
      },
      40, 20, 25, Shows(25, false, 0), std::nullopt},
@@ -545,8 +545,8 @@ TEST_F(GridTest, HandlerExceptionsReachTheErrorBox) {
     };
     const std::function<void()> requests[] = {[&] { ClickTile(7); }, [&] { Key(Qt::Key_Right); }, [&] { Wheel(-120); }};
     for (const auto& request : requests) {
-        ClickBox(Form.cbxCanPass);
-        const int committed = Form.cbxCanPass->isChecked() ? 1 : 0;
+        ClickBox(Form.cbxCanPass());
+        const int committed = Form.cbxCanPass()->isChecked() ? 1 : 0;
         request();
         EXPECT_EQ(Current(), 3);
         EXPECT_EQ(Attr(3), committed);

@@ -48,7 +48,7 @@ TView ViewOf(const TMainForm& form) {
     return {form.windowTitle().toStdString(),
             form.lblTileNum->text().toStdString(),
             form.lblTileKind->text().toStdString(),
-            form.nbkTileAttr->currentIndex(),
+            form.nbkTileAttr()->currentIndex(),
             form.mnuSave->isEnabled(),
             form.mnuSaveAs->isEnabled(),
             form.grdPreview->ColCount(),
@@ -130,8 +130,8 @@ TEST_F(MainFormTest, ControlsSitWhereTheFormPutsThem) {
         const char* Text;
     };
     QWidget* client = Form.centralWidget();
-    QWidget* terrain = Form.nbkTileAttr->widget(0);
-    QWidget* items = Form.nbkTileAttr->widget(1);
+    QWidget* terrain = Form.nbkTileAttr()->widget(0);
+    QWidget* items = Form.nbkTileAttr()->widget(1);
     const TPlace places[] = {
         {Form.Label1, client, {9, 17, 86, 18}, "圖片數目:"},
         {Form.lblTileNum, client, {104, 19, 121, 15}, "0"},
@@ -140,13 +140,13 @@ TEST_F(MainFormTest, ControlsSitWhereTheFormPutsThem) {
         {Form.Label2, client, {9, 94, 104, 19}, "圖片預覽:"},
         {Form.grdPreview, client, {103, 94, 362, 121}, nullptr},
         {Form.Label4, client, {9, 231, 104, 19}, "圖片屬性:"},
-        {Form.GroupBox1, client, {103, 231, 362, 113}, nullptr},
-        {Form.lblTileNo, Form.GroupBox1, {9, 26, 258, 18}, "編號:"},
-        {Form.nbkTileAttr, Form.GroupBox1, {9, 51, 344, 53}, nullptr},
-        {Form.cbxCanPass, terrain, {9, 4, 215, 19}, "可以通過"},
-        {Form.cbxTarget, terrain, {9, 26, 215, 18}, "它是堆放箱子的目的點"},
-        {Form.cbxCanMove, items, {9, 4, 215, 19}, "可以推動"},
-        {Form.cbxSource, items, {9, 26, 215, 18}, "它是用來堆放的箱子"},
+        {Form.GroupBox1(), client, {103, 231, 362, 113}, nullptr},
+        {Form.lblTileNo(), Form.GroupBox1(), {9, 26, 258, 18}, "編號:"},
+        {Form.nbkTileAttr(), Form.GroupBox1(), {9, 51, 344, 53}, nullptr},
+        {Form.cbxCanPass(), terrain, {9, 4, 215, 19}, "可以通過"},
+        {Form.cbxTarget(), terrain, {9, 26, 215, 18}, "它是堆放箱子的目的點"},
+        {Form.cbxCanMove(), items, {9, 4, 215, 19}, "可以推動"},
+        {Form.cbxSource(), items, {9, 26, 215, 18}, "它是用來堆放的箱子"},
     };
     for (const TPlace& place : places) {
         SCOPED_TRACE(place.Control->objectName().toStdString());
@@ -160,11 +160,11 @@ TEST_F(MainFormTest, ControlsSitWhereTheFormPutsThem) {
             EXPECT_EQ(box->text().toStdString(), place.Text);
         }
     }
-    EXPECT_EQ(Form.GroupBox1->title().toStdString(), "資訊及屬性");
+    EXPECT_EQ(Form.GroupBox1()->title().toStdString(), "資訊及屬性");
     EXPECT_EQ(terrain->objectName(), QStringLiteral("Terrain"));
     EXPECT_EQ(items->objectName(), QStringLiteral("Item"));
     // Tab order: the grid, then the group box's pages; on the item page the box-to-stack flag first.
-    const QList<QWidget*> stops = {Form.grdPreview, Form.cbxCanPass, Form.cbxTarget, Form.cbxSource, Form.cbxCanMove};
+    const QList<QWidget*> stops = {Form.grdPreview, Form.cbxCanPass(), Form.cbxTarget(), Form.cbxSource(), Form.cbxCanMove()};
     QList<QWidget*> order;
     QWidget* w = Form.grdPreview;
     do {

@@ -326,8 +326,8 @@ private:
 
     QCheckBox* Box(int bit) const {
         const bool terrain = dynamic_cast<const TTerrTiles*>(&FForm->Tiles()) != nullptr;
-        return bit == 0 ? (terrain ? FForm->cbxCanPass : FForm->cbxCanMove)
-                        : (terrain ? FForm->cbxTarget : FForm->cbxSource);
+        return bit == 0 ? (terrain ? FForm->cbxCanPass() : FForm->cbxCanMove())
+                        : (terrain ? FForm->cbxTarget() : FForm->cbxSource());
     }
     int CurrentTile() const {
         return FForm->grdPreview->Col() + FForm->grdPreview->Row() * FForm->grdPreview->ColCount();
@@ -630,8 +630,8 @@ private:
             const std::string label =
                 range ? "編號: " + std::to_string(selection.front()) + " - " + std::to_string(selection.back())
                       : "編號: 已選取 " + std::to_string(selection.size()) + " 張圖片";
-            if (FForm->lblTileNo->text().toStdString() != label)
-                return "the panel shows \"" + FForm->lblTileNo->text().toStdString() + "\" for " + label;
+            if (FForm->lblTileNo()->text().toStdString() != label)
+                return "the panel shows \"" + FForm->lblTileNo()->text().toStdString() + "\" for " + label;
             for (const int bit : {0, 1}) {
                 const auto set = std::count_if(selection.begin(), selection.end(),
                                                [&](int n) { return tiles.GetAttr(n) & (1 << bit); });
@@ -643,8 +643,8 @@ private:
             }
         } else if (selection.size() <= 1 && HasTile()) {
             const std::string number = "編號: " + std::to_string(CurrentTile());
-            if (FForm->lblTileNo->text().toStdString() != number)
-                return "the panel shows \"" + FForm->lblTileNo->text().toStdString() + "\" for tile " +
+            if (FForm->lblTileNo()->text().toStdString() != number)
+                return "the panel shows \"" + FForm->lblTileNo()->text().toStdString() + "\" for tile " +
                        std::to_string(CurrentTile());
             const bool unchanged = FBefore.Pending && FBefore.Tile == CurrentTile() &&
                                    FBefore.Box0 == Box(0)->isChecked() && FBefore.Box1 == Box(1)->isChecked();

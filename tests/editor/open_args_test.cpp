@@ -38,7 +38,7 @@ TShown ShownBy(const TMainForm& form) {
     return {form.windowTitle().toStdString(),
             form.lblTileNum->text().toStdString(),
             form.lblTileKind->text().toStdString(),
-            form.nbkTileAttr->currentIndex(),
+            form.nbkTileAttr()->currentIndex(),
             form.mnuSave->isEnabled(),
             form.grdPreview->RowCount(),
             form.FileName().toStdString()};

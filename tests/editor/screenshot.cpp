@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     }
     if (what == QStringLiteral("question")) {
         // A flag ticked, then the close box: the question before the change is dropped.
-        form.cbxCanPass->click();
+        form.cbxCanPass()->click();
         QTimer::singleShot(500, &form, [&form] { form.close(); });
     }
     TAboutBox about(&form);

@@ -1,0 +1,140 @@
+#include "mainform.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QUndoStack>
+#include <vector>
+
+#include "drawgrid.h"
+#include "guard.h"
+#include "settings.h"
+
+// The window's menus: File and Help, Edit with the history and the selection commands, View.
+
+namespace {
+QAction* MakeItem(QMenu* menu, const char* name, const QString& caption, const QKeySequence& keys = {}) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QLatin1String(name));
+    item->setShortcut(keys);
+    return item;
+}
+
+const QString ShowMarksKey = QStringLiteral("View/ShowMarks");
+}  // namespace
+
+void TMainForm::CreateMenu() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("mnuMain"));
+
+    F1 = bar->addMenu(tr("檔案(&F)"));
+    F1->setObjectName(QStringLiteral("F1"));
+    mnuNew = MakeItem(F1, "mnuNew", tr("開新檔案(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    mnuOpen = MakeItem(F1, "mnuOpen", tr("開啟舊檔(&O)..."), QKeySequence(Qt::CTRL | Qt::Key_O));
+    F1->addSeparator()->setObjectName(QStringLiteral("N3"));
+    mnuSave = MakeItem(F1, "mnuSave", tr("儲存(&S)"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnuSave->setProperty("Tag", 0);
+    mnuSaveAs = MakeItem(F1, "mnuSaveAs", tr("另儲新檔(&A)..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    mnuSaveAs->setProperty("Tag", 1);
+    F1->addSeparator()->setObjectName(QStringLiteral("N1"));
+    mnuImport = MakeItem(F1, "mnuImport", tr("匯入圖檔(&I)..."), QKeySequence(Qt::CTRL | Qt::Key_I));
+    F1->addSeparator()->setObjectName(QStringLiteral("N2"));
+    mnuRecent = F1->addMenu(tr("最近開啟的檔案(&R)"));
+    mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
+    FRecent = new TRecentFiles(*mnuRecent);
+    FRecent->OnOpen = [this](const QString& path) { Guard([&] { OpenRecent(path); }); };
+    mnuExit = MakeItem(F1, "mnuExit", tr("結束(&X)"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    H1 = bar->addMenu(tr("說明(&H)"));
+    H1->setObjectName(QStringLiteral("H1"));
+    mnuAbout = MakeItem(H1, "mnuAbout", tr("關於(&A)"));
+
+    Handle(mnuNew, &TMainForm::mnuNewClick);
+    Handle(mnuOpen, &TMainForm::mnuOpenClick);
+    Handle(mnuSave, &TMainForm::mnuSaveClick);
+    Handle(mnuSaveAs, &TMainForm::mnuSaveClick);
+    Handle(mnuImport, &TMainForm::mnuImportClick);
+    Handle(mnuExit, &TMainForm::mnuExitClick);
+    Handle(mnuAbout, &TMainForm::mnuAboutClick);
+}
+
+void TMainForm::Handle(QAction* item, void (TMainForm::*handler)(QObject*)) {
+    connect(item, &QAction::triggered, this, [this, item, handler] { Guard([&] { (this->*handler)(item); }); });
+}
+
+// The Edit menu, between File and Help.
+void TMainForm::CreateEditMenu() {
+    E1 = new QMenu(tr("編輯(&E)"), this);
+    E1->setObjectName(QStringLiteral("E1"));
+    menuBar()->insertMenu(H1->menuAction(), E1);
+    mnuUndo = MakeItem(E1, "mnuUndo", tr("復原(&U)"));
+    mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnuRedo = MakeItem(E1, "mnuRedo", tr("重做(&R)"));
+    mnuRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    E1->addSeparator()->setObjectName(QStringLiteral("N4"));
+    mnuSelectAll = MakeItem(E1, "mnuSelectAll", tr("全選(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A));
+    // Captioned after the current kind's boxes by UpdateView.
+    mnuSelectFlag[0] = MakeItem(E1, "mnuSelectFlag0", QString(), QKeySequence(Qt::CTRL | Qt::Key_1));
+    mnuSelectFlag[0]->setProperty("Tag", 0);
+    mnuSelectFlag[1] = MakeItem(E1, "mnuSelectFlag1", QString(), QKeySequence(Qt::CTRL | Qt::Key_2));
+    mnuSelectFlag[1]->setProperty("Tag", 1);
+    mnuSelectNoFlag = MakeItem(E1, "mnuSelectNoFlag", tr("選取沒有屬性的圖片"), QKeySequence(Qt::CTRL | Qt::Key_0));
+    Handle(mnuUndo, &TMainForm::mnuUndoClick);
+    Handle(mnuRedo, &TMainForm::mnuRedoClick);
+    Handle(mnuSelectAll, &TMainForm::mnuSelectAllClick);
+    Handle(mnuSelectFlag[0], &TMainForm::mnuSelectFlagClick);
+    Handle(mnuSelectFlag[1], &TMainForm::mnuSelectFlagClick);
+    Handle(mnuSelectNoFlag, &TMainForm::mnuSelectNoFlagClick);
+    UpdateEditMenu();
+}
+
+// "復原(&U) 匯入圖檔": the item says what it would undo or redo.
+void TMainForm::UpdateEditMenu() {
+    const auto caption = [](const QString& item, const QString& what) {
+        return what.isEmpty() ? item : tr("%1 %2", "the Undo or Redo item, then the step it takes").arg(item, what);
+    };
+    // Ticks not yet written back are the newest change: undo takes them first, and they end the redo steps.
+    const QUndoStack& history = FDocument->History();
+    const bool pending = FPanel->PanelPending();
+    mnuUndo->setEnabled(pending || history.canUndo());
+    mnuUndo->setText(caption(tr("復原(&U)"), pending ? FPanel->PanelChangeText() : history.undoText()));
+    mnuRedo->setEnabled(!pending && history.canRedo());
+    mnuRedo->setText(caption(tr("重做(&R)"), mnuRedo->isEnabled() ? history.redoText() : QString()));
+}
+
+// The View menu, between Edit and Help.
+void TMainForm::CreateViewMenu() {
+    V1 = new QMenu(tr("檢視(&V)"), this);
+    V1->setObjectName(QStringLiteral("V1"));
+    menuBar()->insertMenu(H1->menuAction(), V1);
+    mnuShowMarks = MakeItem(V1, "mnuShowMarks", tr("顯示屬性標記(&M)"), QKeySequence(Qt::CTRL | Qt::Key_M));
+    mnuShowMarks->setCheckable(true);
+    mnuShowMarks->setChecked(EditorSettings()->value(ShowMarksKey, false).toBool());
+    Handle(mnuShowMarks, &TMainForm::mnuShowMarksClick);
+}
+
+void TMainForm::mnuShowMarksClick(QObject*) {
+    EditorSettings()->setValue(ShowMarksKey, mnuShowMarks->isChecked());
+    grdPreview->InvalidateGrid();
+}
+
+void TMainForm::mnuSelectAllClick(QObject*) {
+    SelectTiles([](std::uint8_t) { return true; });
+}
+
+void TMainForm::mnuSelectFlagClick(QObject* Sender) {
+    const std::uint8_t bit = Tiles().Kind().Flags[Sender->property("Tag").toInt()].Bit;
+    SelectTiles([bit](std::uint8_t flags) { return (flags & bit) != 0; });
+}
+
+void TMainForm::mnuSelectNoFlagClick(QObject*) {
+    SelectTiles([](std::uint8_t flags) { return flags == 0; });
+}
+
+// The ticks pending on the current tile count: they are written back before the tiles are looked at.
+void TMainForm::SelectTiles(const std::function<bool(std::uint8_t flags)>& test) {
+    FPanel->CommitPanel();
+    std::vector<int> tiles;
+    for (int n = 0; n < Tiles().Count(); ++n)
+        if (test(Tiles().GetAttr(n) & FlagMask)) tiles.push_back(n);
+    if (!grdPreview->SelectCells(tiles)) FPanel->SayNothingSelected();
+}

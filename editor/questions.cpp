@@ -1,0 +1,66 @@
+#include "questions.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+struct TAnswer {
+    QMessageBox::StandardButton Button;
+    const char* Caption;
+};
+
+struct TQuestionText {
+    const char* Name;  // the box's object name, by which tests find it
+    const char* Text;  // with %1 for the file
+    TAnswer Answers[3];
+    QMessageBox::StandardButton Default;
+};
+
+constexpr TAnswer Cancel{QMessageBox::Cancel, QT_TRANSLATE_NOOP("TQuestions", "取消")};
+constexpr TAnswer None{QMessageBox::NoButton, nullptr};
+
+// By TQuestion. Escape always answers Cancel: it never loses anyone's work.
+constexpr TQuestionText Questions[] = {
+    {"dlgSaveChanges",
+     QT_TRANSLATE_NOOP("TQuestions", "要儲存對 %1 所做的變更嗎？"),
+     {{QMessageBox::Save, QT_TRANSLATE_NOOP("TQuestions", "儲存(&S)")},
+      {QMessageBox::Discard, QT_TRANSLATE_NOOP("TQuestions", "不儲存(&N)")},
+      Cancel},
+     QMessageBox::Save},
+    {"dlgFileDeleted",
+     QT_TRANSLATE_NOOP("TQuestions", "檔案 %1 已被刪除。要儲存它嗎？"),
+     {{QMessageBox::Save, QT_TRANSLATE_NOOP("TQuestions", "儲存(&S)")}, Cancel, None},
+     QMessageBox::Save},
+    // Cancel first: neither the other program's work nor the set's is lost by a hasty Enter.
+    {"dlgFileChanged",
+     QT_TRANSLATE_NOOP("TQuestions", "檔案 %1 已被其他程式修改。要覆寫它、重新載入，還是取消？"),
+     {{QMessageBox::Save, QT_TRANSLATE_NOOP("TQuestions", "覆寫(&O)")},
+      {QMessageBox::Open, QT_TRANSLATE_NOOP("TQuestions", "重新載入(&R)")},
+      Cancel},
+     QMessageBox::Cancel},
+    {"dlgReloadChanged",
+     QT_TRANSLATE_NOOP("TQuestions", "檔案 %1 已被其他程式修改。要重新載入嗎？"),
+     {{QMessageBox::Open, QT_TRANSLATE_NOOP("TQuestions", "重新載入(&R)")}, Cancel, None},
+     QMessageBox::Open},
+};
+
+QString Translated(const char* text) { return QCoreApplication::translate("TQuestions", text); }
+}  // namespace
+
+std::unique_ptr<QMessageBox> NewQuestion(TQuestion question, const QString& file, QWidget* parent) {
+    const TQuestionText& look = Questions[int(question)];
+    QMessageBox::StandardButtons buttons;
+    for (const TAnswer& answer : look.Answers) buttons |= answer.Button;
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+                                             Translated(look.Text).arg(file), buttons, parent);
+    box->setObjectName(QLatin1String(look.Name));
+    if (parent) box->setFont(parent->font());
+    for (const TAnswer& answer : look.Answers)
+        if (answer.Caption) box->button(answer.Button)->setText(Translated(answer.Caption));
+    box->setDefaultButton(look.Default);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The window's questions about the set and its file: for each one its text, its buttons and their
+// captions, the default answer and the one Escape gives.
+#include <QString>
+#include <memory>
+
+class QMessageBox;
+class QWidget;
+
+enum class TQuestion {
+    // Whether to save the set's changes before it is dropped: Save, Discard or Cancel.
+    SaveChanges,
+    // Save found its file deleted: Save or Cancel.
+    FileDeleted,
+    // Save found its file changed by another program: Save (write over it), Open (reload it) or Cancel.
+    FileChanged,
+    // The archive changed on disk while the window was elsewhere: Open (reload it) or Cancel.
+    ReloadChanged,
+};
+
+// The question about file, a warning box in parent's face with the application title as caption; its
+// answers are the QMessageBox::StandardButton values named above.
+std::unique_ptr<QMessageBox> NewQuestion(TQuestion question, const QString& file, QWidget* parent);
