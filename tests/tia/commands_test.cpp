@@ -470,7 +470,7 @@ TEST(Pack, BadSheetsGiveTheCoresMessageAndLeaveAnExistingArchiveAlone) {
         const Bytes old = Archive("TItemTiles", 20, Sheet2Rows);
         WriteFileBytes(archive, old);
         const std::vector<std::string> before = dir.Entries();
-        const TRun run = Tia({"pack", "--kind", "items", sheet, "-o", archive});
+        const TRun run = Tia({"pack", "--kind", "items", sheet, "-o", archive, "--force"});
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(run.Err.rfind(sheet + ": " + c.Shown, 0), 0u) << run.Err;
         EXPECT_EQ(run.Err.back(), '\n');
