@@ -51,7 +51,8 @@ TEST(HeadOnly, GivesWhatAWholeReadGivesWithoutThePixels) {
         {"top-down", ArchiveBytes("TTerrTiles", 20, AttrPattern(20), topDownSheet)},
         {"1 bit", ArchiveBytes("TTerrTiles", 10, AttrPattern(10), BmpBytes(320, 32, 1))},
         {"RLE8, read whole", ArchiveBytes("TTerrTiles", 10, AttrPattern(10), rleSheet)},
-        {"short sheet", [&] {
+        {"short sheet",
+         [&] {
              const Bytes whole = ArchiveBytes("TTerrTiles", 20, AttrPattern(20), sheet8);
              return Bytes(whole.begin(), whole.end() - 5000);
          }()},

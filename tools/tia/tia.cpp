@@ -278,8 +278,8 @@ int RunPack(const TArgs& args, std::ostream& err) {
         // As the editor's Import into an open set: each tile keeps its attribute byte by number.
         const std::int32_t kept = std::min(old->Count(), tiles->Count());
         for (std::int32_t tile = 0; tile < kept; ++tile) tiles->SetAttr(tile, old->GetAttr(tile));
-        err << args.Output << ": kept the flags of " << TileRange(0, kept - 1) << ", "
-            << FlaggedTiles(*old, 0, kept) << " flagged\n";
+        err << args.Output << ": kept the flags of " << TileRange(0, kept - 1) << ", " << FlaggedTiles(*old, 0, kept)
+            << " flagged\n";
         if (old->Count() > kept)
             err << args.Output << ": dropped the flags of " << TileRange(kept, old->Count() - 1) << ", "
                 << FlaggedTiles(*old, kept, old->Count()) << " flagged, beyond the sheet's " << kept << " tiles\n";
