@@ -92,6 +92,10 @@ TEST(KilledWrite, LeavesTheOldArchiveOrTheNewOneAndNoTemporaryFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
+#if defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer cannot run without /proc.
+        if (c.WithoutProc) continue;
+#endif
         TempDir dir;
         WriteFileBytes(dir.Path("s.bmp"), BigSheet());
         WriteFileBytes(dir.Path("f.csv"), Text("tile,pass,target\n5,1,1\n"));
