@@ -134,9 +134,7 @@ void TTiles::WriteHead(TStream& stream) {
     WriteAttrs(stream);
 }
 
-void TTiles::SaveToFile(const std::string& path) { WriteWhole(path, nullptr); }
-
-void TTiles::WriteWhole(const std::string& path, const TLockedFile* held) {
+void TTiles::SaveToFile(const std::string& path, const TLockedFile* held) {
     // Never put an archive its reader would refuse in place of a file: a set whose sheet cannot hold its
     // tiles fails as loading it would, before the file is touched.
     if (FCount > 0 && FBitmap->Width() < SheetWidth) throw Exception(SInvalidWidth);
@@ -160,7 +158,7 @@ void TTiles::SaveFlagsToFile(const std::string& path, const TLockedFile* held) {
                       now.Size == then.Size && now.ModifiedNs == then.ModifiedNs && headBytes == then.SheetOffset;
     if (!same) {
         if (FCount > 0 && FBitmap->Empty()) throw Exception(SArchiveChanged);
-        return WriteWhole(path, held->Locked() ? held : nullptr);
+        return SaveToFile(path, held->Locked() ? held : nullptr);
     }
     TSafeFileWriteStream stream(path, held);
     WriteHead(stream);

@@ -71,7 +71,8 @@ public:
     // still read whole, for its pixels can be wrong); the checks and errors are those of a whole load.
     // held: the caller's lock on path, read through.
     void LoadFromFile(const std::string& path, TSheetHead* headOnly = nullptr, const TLockedFile* held = nullptr);
-    void SaveToFile(const std::string& path);
+    // held: the caller's lock on path (TLockedFile), taken before it read the file, kept to the rename.
+    void SaveToFile(const std::string& path, const TLockedFile* held = nullptr);
     // A save for a set whose sheet is unchanged since LoadFromFile read it from path (only flags changed):
     // while path still is the file that was read (same file, size and time), the sheet's bytes are copied
     // from it by the kernel, under the lock; else the sheet in memory is written, as SaveToFile does (a set
@@ -85,7 +86,6 @@ protected:
 
 private:
     void WriteHead(TStream& stream);
-    void WriteWhole(const std::string& path, const TLockedFile* held);
     TArchiveStamp FLoadedFrom;
 };
 
