@@ -2,12 +2,18 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <random>
 
 #include "errors.h"
 
@@ -48,6 +54,42 @@ std::size_t WriteAll(int fd, const void* buffer, std::size_t count) {
 
 }  // namespace
 
+TStreamWriteError::TStreamWriteError(int error) : Exception(SStreamWrite), FReason(error ? std::strerror(error) : "") {}
+
+TLockedFile::TLockedFile(const std::string& path) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return;
+        struct stat held {
+        }, named{};
+        int locked;
+        while ((locked = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        if (locked != 0 || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return;
+        }
+        // The writer before us may have renamed a new file over the one we waited for.
+        if (::stat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+            FHandle = fd;
+            FSize = std::uint64_t(held.st_size);
+            FDevice = std::uint64_t(held.st_dev);
+            FInode = std::uint64_t(held.st_ino);
+            FModifiedNs = std::int64_t(held.st_mtim.tv_sec) * 1000000000 + held.st_mtim.tv_nsec;
+            return;
+        }
+        ::close(fd);
+    }
+}
+
+TLockedFile::~TLockedFile() {
+    if (FHandle >= 0) ::close(FHandle);  // lets go of the lock
+}
+
+TFileReadStream::TFileReadStream(const TLockedFile& file) : FHandle(file.Handle()), FOwned(false), FSize(file.Size()) {
+    if (FHandle < 0 || ::lseek(FHandle, 0, SEEK_SET) != 0) throw Exception(SStreamRead);
+}
+
 TFileReadStream::TFileReadStream(const std::string& path) {
     FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
@@ -60,7 +102,7 @@ TFileReadStream::TFileReadStream(const std::string& path) {
 }
 
 TFileReadStream::~TFileReadStream() {
-    if (FHandle >= 0) ::close(FHandle);
+    if (FHandle >= 0 && FOwned) ::close(FHandle);
 }
 
 std::size_t TFileReadStream::Read(void* buffer, std::size_t count) {
@@ -95,23 +137,108 @@ std::string FollowLinks(std::string path) {
 
 }  // namespace
 
-TSafeFileWriteStream::TSafeFileWriteStream(const std::string& path)
+namespace {
+
+// The names of unfinished files, for the signal handler: fixed slots it can read without locks.
+constexpr int TempSlots = 16;
+struct TTempSlot {
+    std::atomic<int> State{0};  // 0 free, 1 being filled, 2 holds a name
+    char Path[PATH_MAX];
+};
+TTempSlot TempNames[TempSlots];
+const int CleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void RemoveTempFilesAndDie(int signal) {
+    // Only async-signal-safe calls: unlink, sigaction, raise.
+    for (TTempSlot& slot : TempNames)
+        if (slot.State.load() == 2) ::unlink(slot.Path);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    ::sigaction(signal, &fallback, nullptr);
+    ::raise(signal);  // delivered once the handler returns, with its default action
+}
+
+// Once per process: the handler for signals still at their default action, and SIGXFSZ ignored so a file
+// size limit makes write() fail with EFBIG instead of ending the process.
+void InstallSignalHandlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (const int signal : CleanedSignals) {
+            struct sigaction current {};
+            if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL ||
+                (current.sa_flags & SA_SIGINFO))
+                continue;
+            struct sigaction handler {};
+            handler.sa_handler = RemoveTempFilesAndDie;
+            sigemptyset(&handler.sa_mask);
+            for (const int other : CleanedSignals) sigaddset(&handler.sa_mask, other);
+            ::sigaction(signal, &handler, nullptr);
+        }
+        struct sigaction current {};
+        if (::sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGXFSZ, SIG_IGN);
+    });
+}
+
+// A slot for the name (-1 when all are taken: the file is then left to the destructor alone).
+int RegisterTempName(const std::string& path) {
+    if (path.size() >= PATH_MAX) return -1;
+    for (int i = 0; i < TempSlots; ++i) {
+        int free = 0;
+        if (!TempNames[i].State.compare_exchange_strong(free, 1)) continue;
+        std::memcpy(TempNames[i].Path, path.c_str(), path.size() + 1);
+        TempNames[i].State.store(2);
+        return i;
+    }
+    return -1;
+}
+
+void UnregisterTempName(const std::string& path) {
+    for (TTempSlot& slot : TempNames)
+        if (slot.State.load() == 2 && path == slot.Path) {
+            slot.State.store(0);
+            return;
+        }
+}
+
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
+// An unnamed file in the folder, which can be given a name later through /proc; -1 where the file
+// system or the system cannot do that.
+int OpenUnnamed(const std::string& folder) {
+    if (::access("/proc/self/fd", X_OK) != 0) return -1;
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+}
+
+}  // namespace
+
+TSafeFileWriteStream::TSafeFileWriteStream(const std::string& path, const TLockedFile* held)
     : FCreateError(FormatMessage(SFCreateError, path)), FPath(FollowLinks(path)) {
     if (FPath.empty()) throw Exception(FCreateError);
+    InstallSignalHandlers();
     struct stat target {};
     const bool exists = ::stat(FPath.c_str(), &target) == 0;
     // Only a regular file is replaced: never a folder, and never a device or pipe by a rename.
     if (exists && (!S_ISREG(target.st_mode) || ::access(FPath.c_str(), W_OK) != 0)) throw Exception(FCreateError);
+    if (exists && !held) FOwnLock = std::make_unique<TLockedFile>(FPath);
 
-    std::string pattern = FPath + ".tmp-XXXXXX";
-    FHandle = ::mkstemp(pattern.data());
-    if (FHandle < 0) {
-        // A writable archive in a folder that takes no new file is still saved, in place.
-        if (!exists) throw Exception(FCreateError);
-        FInPlace = true;
-        return;
+    FHandle = OpenUnnamed(FolderOf(FPath));
+    FUnnamed = FHandle >= 0;
+    if (!FUnnamed) {
+        std::string pattern = FPath + ".tmp-XXXXXX";
+        FHandle = ::mkstemp(pattern.data());
+        if (FHandle < 0) {
+            // A writable archive in a folder that takes no new file is still saved, in place.
+            if (!exists) throw Exception(FCreateError);
+            FInPlace = true;
+            return;
+        }
+        FTempPath = pattern;
+        RegisterTempName(FTempPath);
     }
-    FTempPath = pattern;
 
     mode_t mode;
     if (exists) {
@@ -142,9 +269,12 @@ void TSafeFileWriteStream::Discard() noexcept {
     }
     if (!FTempPath.empty()) {
         ::unlink(FTempPath.c_str());
+        UnregisterTempName(FTempPath);
         FTempPath.clear();
     }
 }
+
+void TSafeFileWriteStream::Fail(int error) { throw TStreamWriteError(error); }
 
 std::size_t TSafeFileWriteStream::Read(void*, std::size_t) { return 0; }
 
@@ -155,26 +285,91 @@ std::size_t TSafeFileWriteStream::Write(const void* buffer, std::size_t count) {
         return count;
     }
     if (FHandle < 0) return 0;
-    return WriteAll(FHandle, buffer, count);
+    errno = 0;
+    const std::size_t done = WriteAll(FHandle, buffer, count);
+    if (done != count) Fail(errno ? errno : ENOSPC);
+    return done;
+}
+
+void TSafeFileWriteStream::CopyFrom(int source, std::uint64_t offset, std::uint64_t count) {
+    if (FInPlace) {
+        const std::size_t at = FPending.size();
+        FPending.resize(at + std::size_t(count));
+        std::uint64_t done = 0;
+        while (done < count) {
+            const ssize_t n =
+                ::pread(source, FPending.data() + at + done,
+                        std::size_t(std::min<std::uint64_t>(count - done, 1u << 30)), off_t(offset + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) throw Exception(SStreamRead);
+            done += std::uint64_t(n);
+        }
+        return;
+    }
+    if (FHandle < 0) Fail(EBADF);
+    // The kernel copies; a file system that refuses (another device on older kernels, a pipe) gets a buffer.
+    auto from = off_t(offset);
+    std::uint64_t left = count;
+    bool kernel = true;
+    while (left > 0 && kernel) {
+        const ssize_t n =
+            ::copy_file_range(source, &from, FHandle, nullptr, std::size_t(std::min<std::uint64_t>(left, 1u << 30)), 0);
+        if (n > 0) {
+            left -= std::uint64_t(n);
+        } else if (n == 0) {
+            throw Exception(SStreamRead);
+        } else if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EPERM ||
+                   errno == ETXTBSY) {
+            kernel = false;
+        } else if (errno != EINTR) {
+            Fail(errno);
+        }
+    }
+    std::vector<std::uint8_t> buffer(left ? std::size_t(1) << 20 : 0);
+    while (left > 0) {
+        const ssize_t n =
+            ::pread(source, buffer.data(), std::size_t(std::min<std::uint64_t>(left, buffer.size())), from);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw Exception(SStreamRead);
+        Write(buffer.data(), std::size_t(n));
+        from += n;
+        left -= std::uint64_t(n);
+    }
 }
 
 std::uint64_t TSafeFileWriteStream::Remaining() const { return 0; }
 
 void TSafeFileWriteStream::Commit() {
     if (FInPlace) return CommitInPlace();
-    if (FHandle < 0) throw Exception(SStreamWrite);
-    const bool flushed = ::fsync(FHandle) == 0;
-    const bool closed = ::close(FHandle) == 0;
-    FHandle = -1;
-    if (!flushed || !closed || ::rename(FTempPath.c_str(), FPath.c_str()) != 0) {
-        Discard();
-        throw Exception(SStreamWrite);
+    if (FHandle < 0) Fail(EBADF);
+    if (::fsync(FHandle) != 0) Fail(errno);
+    if (FUnnamed) {
+        // A name only now, for the instant before the rename; the handler removes it if we are stopped.
+        const std::string fdPath = "/proc/self/fd/" + std::to_string(FHandle);
+        std::random_device random;
+        for (int attempt = 0; FTempPath.empty(); ++attempt) {
+            char suffix[16];
+            std::snprintf(suffix, sizeof suffix, ".tmp-%06x", unsigned(random()) & 0xFFFFFF);
+            const std::string name = FPath + suffix;
+            const int slot = RegisterTempName(name);
+            if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                FTempPath = name;
+                break;
+            }
+            const int error = errno;
+            if (slot >= 0) UnregisterTempName(name);
+            if (error != EEXIST || attempt > 100) Fail(error);
+        }
     }
+    const bool closed = ::close(FHandle) == 0;
+    const int closeError = errno;
+    FHandle = -1;
+    if (!closed) Fail(closeError);
+    if (::rename(FTempPath.c_str(), FPath.c_str()) != 0) Fail(errno);
+    UnregisterTempName(FTempPath);
     FTempPath.clear();
     // Make the rename itself durable.
-    const auto slash = FPath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : FPath.substr(0, slash + 1);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = ::open(FolderOf(FPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
@@ -187,10 +382,12 @@ void TSafeFileWriteStream::CommitInPlace() {
     const int fd = ::open(FPath.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) throw Exception(FCreateError);
     // Over the old bytes first and cut the rest after: a full disk then fails before the file gets shorter.
+    errno = 0;
     bool written = WriteAll(fd, bytes.data(), bytes.size()) == bytes.size() &&
                    ::ftruncate(fd, off_t(bytes.size())) == 0 && ::fsync(fd) == 0;
+    const int error = errno;
     written = ::close(fd) == 0 && written;
-    if (!written) throw Exception(SStreamWrite);
+    if (!written) Fail(error);
 }
 
 std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {

@@ -1,8 +1,11 @@
 #include "tiles.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <new>
 
+#include "bmpcodec.h"
 #include "filesig.h"
 #include "lefields.h"
 #include "streams.h"
@@ -10,6 +13,89 @@
 namespace {
 
 constexpr std::size_t CountFieldSize = 4;
+// Enough for any header and colour table a sheet of up to 8 bits has.
+constexpr std::size_t SheetHeadBytes = 64 * 1024;
+constexpr std::size_t BmpFileHeader = 14;
+
+// Counts what is read, and where the last read began: the BMP reader's last read is the pixels.
+class TCountingStream : public TStream {
+public:
+    explicit TCountingStream(TStream& in) : FIn(in) {}
+    std::size_t Read(void* buffer, std::size_t count) override {
+        FLastStart = FPosition;
+        const std::size_t n = FIn.Read(buffer, count);
+        FPosition += n;
+        return n;
+    }
+    std::size_t Write(const void*, std::size_t) override { return 0; }
+    std::uint64_t Remaining() const override { return FIn.Remaining(); }
+    std::uint64_t Position() const { return FPosition; }
+    std::uint64_t LastStart() const { return FLastStart; }
+
+private:
+    TStream& FIn;
+    std::uint64_t FPosition = 0, FLastStart = 0;
+};
+
+// The headers of an uncompressed sheet, through the BMP reader itself: it reads a copy of the first bytes
+// whose height says one row (and whose image size says nothing), and the real height and the file's size
+// give the rest. False where that does not apply (compressed, odd headers): the caller reads it whole.
+bool ReadSheetHead(const std::vector<std::uint8_t>& first, std::uint64_t rest, TSheetHead& head,
+                   std::uint64_t& sheetBytes) {
+    if (first.size() < BmpFileHeader + 16) return false;
+    std::vector<std::uint8_t> copy = first;
+    std::uint8_t* info = copy.data() + BmpFileHeader;
+    const std::uint32_t headerSize = ReadLE<4>(info);
+    const bool core = headerSize == 12;
+    std::int64_t height;
+    std::uint32_t sizeImage = 0;
+    if (core) {
+        height = ReadLE<2>(info + 6);
+        WriteLE<2>(info + 6, std::uint32_t(height ? 1 : 0));
+    } else {
+        if (headerSize < 40 || copy.size() < BmpFileHeader + 40) return false;
+        const std::uint32_t compression = ReadLE<4>(info + 16);
+        if (compression != 0 && compression != 3) return false;
+        height = std::int32_t(ReadLE<4>(info + 8));
+        sizeImage = ReadLE<4>(info + 20);
+        WriteLE<4>(info + 8, std::uint32_t(height < 0 ? -1 : height > 0 ? 1 : 0));
+        WriteLE<4>(info + 20, 0);
+    }
+    TMemoryStream memory(std::move(copy));
+    TCountingStream counted(memory);
+    TBitmapImage image;
+    try {
+        bool empty = false;
+        image = ReadBmp(counted, empty);
+    } catch (...) {
+        return false;  // the whole read gives its own error
+    }
+    const std::uint64_t rows = std::uint64_t(height < 0 ? -height : height);
+    const std::uint64_t size = image.Stride() * rows;
+    if (rows > INT32_MAX || size > MaxPixelBytes) return false;
+    const std::uint64_t pixelsAt = image.Height ? counted.LastStart() : counted.Position();
+    if (pixelsAt > rest) return false;
+    const std::uint64_t wanted = sizeImage ? std::min<std::uint64_t>(sizeImage, size) : size;
+    const std::uint64_t got = std::min(wanted, rest - pixelsAt);
+    head.Width = image.Width;
+    head.Height = image.Height ? int(rows) : 0;
+    head.BitCount = image.BitCount;
+    head.FileHeaderSize = image.FileHeaderSize;
+    head.FileCompression = image.FileCompression;
+    head.MissingBytes = image.Height ? wanted - got : 0;
+    sheetBytes = pixelsAt + (image.Height ? got : 0);
+    return true;
+}
+
+TArchiveStamp StampOf(const TLockedFile& file) {
+    TArchiveStamp stamp;
+    stamp.Valid = file.Locked();
+    stamp.Device = file.Device();
+    stamp.Inode = file.Inode();
+    stamp.Size = file.Size();
+    stamp.ModifiedNs = file.ModifiedNs();
+    return stamp;
+}
 
 }  // namespace
 
@@ -38,13 +124,7 @@ void TTiles::ImportBitmap(const std::string& path, TReadFacts* facts) {
     FBitmap->Assign(sheet);
 }
 
-void TTiles::SaveToFile(const std::string& path) {
-    // Never put an archive its reader would refuse in place of a file: a set whose sheet cannot hold its
-    // tiles fails as loading it would, before the file is touched.
-    if (FCount > 0 && FBitmap->Width() < SheetWidth) throw Exception(SInvalidWidth);
-    if (FCount > 0 && std::int64_t(RowCount()) * TilesPerRow < FCount) throw Exception(SInvalidHeight);
-    // The archive is written beside the old one and only replaces it once complete.
-    TSafeFileWriteStream stream(path);
+void TTiles::WriteHead(TStream& stream) {
     stream.WriteBuffer(ArchiveSignature, std::strlen(ArchiveSignature));
     const std::string kind = ClassName();
     stream.WriteBuffer(kind.data(), kind.size());
@@ -52,12 +132,48 @@ void TTiles::SaveToFile(const std::string& path) {
     WriteLE<CountFieldSize>(countField, std::uint32_t(FCount));
     stream.WriteBuffer(countField, sizeof countField);
     WriteAttrs(stream);
+}
+
+void TTiles::SaveToFile(const std::string& path, const TLockedFile* held) {
+    // Never put an archive its reader would refuse in place of a file: a set whose sheet cannot hold its
+    // tiles fails as loading it would, before the file is touched.
+    if (FCount > 0 && FBitmap->Width() < SheetWidth) throw Exception(SInvalidWidth);
+    if (FCount > 0 && std::int64_t(RowCount()) * TilesPerRow < FCount) throw Exception(SInvalidHeight);
+    // The archive is written beside the old one and only replaces it once complete.
+    TSafeFileWriteStream stream(path, held);
+    WriteHead(stream);
     FBitmap->SaveToStream(stream);
     stream.Commit();
 }
 
-void TTiles::LoadFromFile(const std::string& path) {
-    TFileReadStream stream(path);
+void TTiles::SaveFlagsToFile(const std::string& path, const TLockedFile* held) {
+    std::unique_ptr<TLockedFile> own;
+    if (!held) held = (own = std::make_unique<TLockedFile>(path)).get();
+    const TArchiveStamp now = StampOf(*held);
+    const TArchiveStamp& then = FLoadedFrom;
+    // The count decides where the sheet starts: a set whose count changed has a new sheet.
+    const std::uint64_t headBytes =
+        std::strlen(ArchiveSignature) + ClassName().size() + CountFieldSize + std::uint64_t(FCount);
+    const bool same = then.Valid && now.Valid && now.Device == then.Device && now.Inode == then.Inode &&
+                      now.Size == then.Size && now.ModifiedNs == then.ModifiedNs && headBytes == then.SheetOffset;
+    if (!same) {
+        if (FCount > 0 && FBitmap->Empty()) throw Exception(SArchiveChanged);
+        return SaveToFile(path, held->Locked() ? held : nullptr);
+    }
+    TSafeFileWriteStream stream(path, held);
+    WriteHead(stream);
+    stream.CopyFrom(held->Handle(), then.SheetOffset, then.SheetBytes);
+    stream.Commit();
+}
+
+void TTiles::LoadFromFile(const std::string& path, TSheetHead* headOnly, const TLockedFile* held) {
+    std::unique_ptr<TLockedFile> own;
+    if (!held) held = (own = std::make_unique<TLockedFile>(path)).get();
+    // A file that cannot be locked (a pipe, no read permission) is read as it comes, with the open's error.
+    std::unique_ptr<TFileReadStream> file =
+        held->Locked() ? std::make_unique<TFileReadStream>(*held) : std::make_unique<TFileReadStream>(path);
+    TFileReadStream& stream = *file;
+    FLoadedFrom = {};
     CheckSignature(stream, ArchiveSignature);
     CheckSignature(stream, ClassName());
 
@@ -69,9 +185,46 @@ void TTiles::LoadFromFile(const std::string& path) {
     // From here on a failure leaves what was read so far in the set.
     SetCount(count);
     ReadAttrs(stream);
-    FBitmap->LoadFromStream(stream);
-    if (FBitmap->Width() < SheetWidth) throw Exception(SInvalidWidth);
-    if (std::int64_t(RowCount()) * TilesPerRow < FCount) throw Exception(SInvalidHeight);
+    const std::uint64_t sheetAt = stream.Position();
+    std::uint64_t sheetBytes = 0;
+    int width = 0;
+    std::int64_t height = 0;
+    bool whole = true;
+    if (headOnly) {
+        std::vector<std::uint8_t> first(std::size_t(std::min<std::uint64_t>(stream.Remaining(), SheetHeadBytes)));
+        first.resize(stream.Read(first.data(), first.size()));
+        const std::uint64_t rest = first.size() + stream.Remaining();
+        whole = !ReadSheetHead(first, rest, *headOnly, sheetBytes);
+        if (whole) {
+            TPrefixStream again(first.data(), first.size(), stream);
+            FBitmap->LoadFromStream(again);
+        } else {
+            FBitmap->SetSize(0, 0);
+            width = headOnly->Width;
+            height = headOnly->Height;
+        }
+    } else {
+        FBitmap->LoadFromStream(stream);
+    }
+    if (whole) {
+        const TBitmapImage& image = FBitmap->Image();
+        sheetBytes = stream.Position() - sheetAt;
+        // A compressed sheet's reader may read ahead: its bytes are the rest of the file.
+        if (image.FileCompression == 1 || image.FileCompression == 2)
+            sheetBytes = stream.Position() + stream.Remaining() - sheetAt;
+        width = FBitmap->Width();
+        height = FBitmap->Height();
+        if (headOnly)
+            *headOnly = {image.Width,          image.Height,          image.BitCount,
+                         image.FileHeaderSize, image.FileCompression, image.MissingBytes};
+    }
+    if (width < SheetWidth) throw Exception(SInvalidWidth);
+    if (height / TileSize * TilesPerRow < FCount) throw Exception(SInvalidHeight);
+    if (held->Locked()) {
+        FLoadedFrom = StampOf(*held);
+        FLoadedFrom.SheetOffset = sheetAt;
+        FLoadedFrom.SheetBytes = sheetBytes;
+    }
 }
 
 void TAttrTiles::SetCount(std::int32_t count) {
@@ -99,12 +252,14 @@ std::uint64_t TAttrTiles::SheetOffset() const {
     return std::strlen(ArchiveSignature) + ClassName().size() + CountFieldSize + FAttrs.size();
 }
 
-std::unique_ptr<TAttrTiles> OpenTiles(const std::string& path) {
+std::unique_ptr<TAttrTiles> OpenTiles(const std::string& path, TSheetHead* headOnly, const TLockedFile* held) {
     // Each kind in the table's order; a failure is dropped while another kind is left to try.
+    std::unique_ptr<TLockedFile> own;
+    if (!held) held = (own = std::make_unique<TLockedFile>(path)).get();
     for (int i = 0;; ++i) {
         auto tiles = NewTiles(TileKinds[i]);
         try {
-            tiles->LoadFromFile(path);
+            tiles->LoadFromFile(path, headOnly, held);
             return tiles;
         } catch (...) {
             if (i + 1 == KindCount) throw;

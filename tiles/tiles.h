@@ -11,6 +11,7 @@
 #include "kinds.h"
 
 class TStream;
+class TLockedFile;
 
 inline constexpr int TileSize = 32;
 inline constexpr int TilesPerRow = 10;
@@ -21,6 +22,22 @@ inline constexpr const char* SNoTiles = KORRABIN_TRANSLATE_NOOP("Errors", "No ti
 inline constexpr const char* SRangeError = KORRABIN_TRANSLATE_NOOP("Errors", "Range check error");
 inline constexpr const char* SInvalidWidth = KORRABIN_TRANSLATE_NOOP("Errors", "Width of tile bitmap is invalid");
 inline constexpr const char* SInvalidHeight = KORRABIN_TRANSLATE_NOOP("Errors", "Height of tile bitmap is invalid");
+
+// What a sheet's headers say, read without its pixels.
+struct TSheetHead {
+    int Width = 0, Height = 0, BitCount = 0;
+    std::uint32_t FileHeaderSize = 0, FileCompression = 0;
+    std::uint64_t MissingBytes = 0;  // pixel bytes the headers promise and the file lacks
+};
+
+// The archive file a set was read from, as it was then: a save of changed flags alone copies the sheet's
+// bytes from it while it is still that file.
+struct TArchiveStamp {
+    bool Valid = false;
+    std::uint64_t Device = 0, Inode = 0, Size = 0;
+    std::int64_t ModifiedNs = 0;
+    std::uint64_t SheetOffset = 0, SheetBytes = 0;  // the sheet's BMP as the reader took it
+};
 
 class TTiles {
 public:
@@ -50,12 +67,26 @@ public:
     // A BMP or PNG file as the sheet (bitmap.h); facts, when given, say what the file held before the sheet
     // was brought to 320 wide and whole tile rows.
     void ImportBitmap(const std::string& path, TReadFacts* facts = nullptr);
-    void LoadFromFile(const std::string& path);
-    void SaveToFile(const std::string& path);
+    // headOnly: the sheet's headers only, into *headOnly, the set's sheet left empty (a compressed sheet is
+    // still read whole, for its pixels can be wrong); the checks and errors are those of a whole load.
+    // held: the caller's lock on path, read through.
+    void LoadFromFile(const std::string& path, TSheetHead* headOnly = nullptr, const TLockedFile* held = nullptr);
+    // held: the caller's lock on path (TLockedFile), taken before it read the file, kept to the rename.
+    void SaveToFile(const std::string& path, const TLockedFile* held = nullptr);
+    // A save for a set whose sheet is unchanged since LoadFromFile read it from path (only flags changed):
+    // while path still is the file that was read (same file, size and time), the sheet's bytes are copied
+    // from it by the kernel, under the lock; else the sheet in memory is written, as SaveToFile does (a set
+    // read with headOnly has none, and fails with "the archive changed while it was read").
+    void SaveFlagsToFile(const std::string& path, const TLockedFile* held = nullptr);
+    const TArchiveStamp& LoadedFrom() const { return FLoadedFrom; }
 
 protected:
     std::unique_ptr<TBitmap> FBitmap;
     std::int32_t FCount = 0;
+
+private:
+    void WriteHead(TStream& stream);
+    TArchiveStamp FLoadedFrom;
 };
 
 // What the two kinds share: the attribute bytes. Index must lie in 0 .. Count() - 1 (callers check).
@@ -91,4 +122,7 @@ public:
 
 // The editor's Open: a terrain set reads the archive first, and when that fails an item set does; the
 // item attempt's failure is the one that goes out.
-std::unique_ptr<TAttrTiles> OpenTiles(const std::string& path);
+std::unique_ptr<TAttrTiles> OpenTiles(const std::string& path, TSheetHead* headOnly = nullptr,
+                                      const TLockedFile* held = nullptr);
+
+inline constexpr const char* SArchiveChanged = "the archive changed while it was read";

@@ -470,7 +470,7 @@ TEST(Pack, BadSheetsGiveTheCoresMessageAndLeaveAnExistingArchiveAlone) {
         const Bytes old = Archive("TItemTiles", 20, Sheet2Rows);
         WriteFileBytes(archive, old);
         const std::vector<std::string> before = dir.Entries();
-        const TRun run = Tia({"pack", "--kind", "items", sheet, "-o", archive});
+        const TRun run = Tia({"pack", "--kind", "items", sheet, "-o", archive, "--force"});
         EXPECT_EQ(run.Status, 1);
         EXPECT_EQ(run.Err.rfind(sheet + ": " + c.Shown, 0), 0u) << run.Err;
         EXPECT_EQ(run.Err.back(), '\n');
@@ -647,6 +647,113 @@ TEST(CommandLine, UsageErrorsExitTwoAndSayWhatIsWrong) {
         EXPECT_EQ(run.Out, "");
         EXPECT_EQ(dir.Entries(), std::vector<std::string>{"s.bmp"});
         ASSERT_EQ(chdir("/"), 0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- pack onto an existing file ----
+
+TEST(PackOverExisting, RefusesUnlessForcedAndKeepsFlagsByTileNumber) {
+    // The existing archive: 30 terrain tiles, tiles 2, 25 and 27 flagged (and one byte with only other bits).
+    Bytes attrs(30, 0);
+    attrs[2] = 0x01, attrs[25] = 0x03, attrs[27] = 0x82, attrs[4] = 0x40;
+    const Bytes existing = ArchiveBytes("TTerrTiles", 30, attrs, BmpBytes(320, 96, 8));
+    struct Case {
+        const char* Name;
+        Bytes Existing;  // empty: no file
+        std::vector<std::string> Options;
+        int SheetRows;
+        int Status;
+        std::string Said;  // standard error, "@" standing for the archive's path
+        Bytes Attrs;       // of the archive written; empty when nothing may be written
+    };
+    auto cut = [&](std::size_t count) { return Bytes(attrs.begin(), attrs.begin() + std::ptrdiff_t(count)); };
+    const Case cases[] = {
+        {"refused",
+         existing,
+         {},
+         2,
+         1,
+         "@ exists: terrain, 30 tiles, 3 flagged; nothing was written (--force replaces it, --keep-flags keeps its "
+         "flags)\n",
+         {}},
+        {"refused over another file",
+         BmpBytes(320, 32, 8),
+         {},
+         2,
+         1,
+         "@ exists: a BMP image; nothing was written (--force replaces it, --keep-flags keeps its flags)\n",
+         {}},
+        {"forced", existing, {"--force"}, 2, 0, "", Bytes(20, 0)},
+        {"flags kept, fewer tiles",
+         existing,
+         {"--keep-flags"},
+         2,
+         0,
+         "@: kept the flags of tiles 0\u201319, 1 flagged\n"
+         "@: dropped the flags of tiles 20\u201329, 2 flagged, beyond the sheet's 20 tiles\n",
+         cut(20)},
+        {"flags kept, more tiles",
+         existing,
+         {"--keep-flags"},
+         4,
+         0,
+         "@: kept the flags of tiles 0\u201329, 3 flagged\n",
+         Cat({attrs, Bytes(10, 0)})},
+        {"flags kept, a flag file over them",
+         existing,
+         {"--keep-flags", "--flags", "f.csv"},
+         3,
+         0,
+         "@: kept the flags of tiles 0\u201329, 3 flagged\n",
+         [&] {
+             Bytes a = attrs;
+             a[2] = 0x02;
+             return a;
+         }()},
+        {"kept from another kind",
+         ArchiveBytes("TItemTiles", 30, attrs, BmpBytes(320, 96, 8)),
+         {"--keep-flags"},
+         2,
+         1,
+         "@: is items; --keep-flags keeps flags of the same kind; nothing was written.\n",
+         {}},
+        {"nothing to keep",
+         {},
+         {"--keep-flags"},
+         2,
+         1,
+         "@: does not exist, so it has no flags to keep; nothing was written.\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TempDir dir;
+        const std::string archive = dir.Path("GROUND.TIA");
+        WriteBmp(dir.Path("s.bmp"), 320, 32 * c.SheetRows, 8);
+        WriteFileBytes(dir.Path("f.csv"), Text("tile,pass,target\n2,0,1\n"));
+        if (!c.Existing.empty()) WriteFileBytes(archive, c.Existing);
+        const std::vector<std::string> before = dir.Entries();
+        std::vector<std::string> args = {"pack", "--kind", "terrain", dir.Path("s.bmp"), "-o", archive};
+        for (const std::string& option : c.Options) args.push_back(option == "f.csv" ? dir.Path(option) : option);
+        const TRun run = Tia(args);
+        EXPECT_EQ(run.Status, c.Status);
+        std::string said = c.Said;
+        for (std::size_t at; (at = said.find('@')) != std::string::npos;) said.replace(at, 1, archive);
+        EXPECT_EQ(run.Err, said);
+        if (c.Attrs.empty()) {
+            EXPECT_EQ(dir.Entries(), before);
+            if (!c.Existing.empty()) {
+                EXPECT_EQ(ReadFileBytes(archive), c.Existing);
+            }
+            continue;
+        }
+        const auto tiles = OpenTiles(archive);
+        EXPECT_EQ(AttrsOf(*tiles), c.Attrs);
+        EXPECT_EQ(tiles->RowCount(), c.SheetRows);
     }
 }
 

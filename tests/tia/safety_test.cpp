@@ -248,7 +248,8 @@ TEST(PngSheets, ExtractToPngAndPackAgainGivesTheSameSheet) {
             const Bytes png = ReadFileBytes(out[1]);
             ASSERT_GE(png.size(), 8u);
             EXPECT_EQ(png[1], 'P');
-            run = Tia({"pack", "--kind", "items", out[1], "-o", dir.Path("b.tia"), "--flags", dir.Path("f.csv")});
+            run = Tia(
+                {"pack", "--kind", "items", out[1], "-o", dir.Path("b.tia"), "--flags", dir.Path("f.csv"), "--force"});
             ASSERT_EQ(run.Status, 0) << run.Err;
             const auto a = OpenTiles(dir.Path("a.tia")), b = OpenTiles(dir.Path("b.tia"));
             EXPECT_EQ(AttrsOf(*a), AttrsOf(*b));

@@ -60,9 +60,9 @@ int EachFile(const std::vector<std::string>& files, std::ostream& err,
     return status;
 }
 
-std::unique_ptr<TAttrTiles> Open(const std::string& file) {
+std::unique_ptr<TAttrTiles> Open(const std::string& file, TSheetHead* headOnly, const TLockedFile* held) {
     try {
-        return OnFile(file, [&] { return OpenTiles(file); });
+        return OnFile(file, [&] { return OpenTiles(file, headOnly, held); });
     } catch (const TFileError& e) {
         RethrowNamed(e, true);
     }

@@ -32,6 +32,8 @@ auto OnFile(const std::string& file, F&& step) -> decltype(step()) {
         throw;
     } catch (const TInvalidImage& e) {
         throw TFileError(file, e.Message() + " (" + e.Reason() + ").");
+    } catch (const TStreamWriteError& e) {
+        throw TFileError(file, e.Reason().empty() ? ErrorBoxText(e.Message()) : e.Message() + " (" + e.Reason() + ").");
     } catch (...) {
         throw TFileError(file, ErrorBoxText(CurrentExceptionMessage()));
     }
@@ -53,7 +55,9 @@ int EachFile(const std::vector<std::string>& files, std::ostream& err,
              const std::function<void(const std::string&)>& action);
 
 // The archive as the editor's Open reads it; a TFileError that names what the file is when it is no archive.
-std::unique_ptr<TAttrTiles> Open(const std::string& file);
+// headOnly and held as for OpenTiles: the sheet's headers alone, and a lock the caller holds.
+std::unique_ptr<TAttrTiles> Open(const std::string& file, TSheetHead* headOnly = nullptr,
+                                 const TLockedFile* held = nullptr);
 
 // Files written together: each goes in its own new file beside the target, and they replace their targets
 // only once every one is complete.
@@ -67,6 +71,10 @@ public:
     }
     void Add(const std::string& path, const void* data, std::size_t size) {
         Add(path, [&](TStream& stream) { stream.WriteBuffer(data, size); });
+    }
+    // count bytes of the open file source from offset on, copied by the kernel where it can.
+    void AddCopy(const std::string& path, int source, std::uint64_t offset, std::uint64_t count) {
+        Add(path, [&](TStream&) { FStreams.back().second->CopyFrom(source, offset, count); });
     }
     void Commit() {
         for (auto& [path, stream] : FStreams) OnFile(path, [&] { stream->Commit(); });

@@ -51,7 +51,7 @@ _tia() {
         case $command in
             info | check) options+=" --json" ;;
             extract) options+=" -o --output --format --flags" ;;
-            pack) options+=" --kind -o --output --flags --strict" ;;
+            pack) options+=" --kind -o --output --flags --strict --force --keep-flags" ;;
             flags) options+=" --set --clear --json --force" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

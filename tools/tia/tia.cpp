@@ -17,6 +17,13 @@
 
 namespace {
 
+// Tiles first .. last - 1 with any flag set.
+std::int64_t FlaggedTiles(const TAttrTiles& tiles, std::int32_t first, std::int32_t last) {
+    std::int64_t flagged = 0;
+    for (std::int32_t tile = first; tile < last; ++tile) flagged += (tiles.GetAttr(tile) & FlagMask) != 0;
+    return flagged;
+}
+
 const char* CompressionName(std::uint32_t compression) {
     switch (compression) {
         case 0:
@@ -51,12 +58,13 @@ const char* HeaderName(std::uint32_t size) {
     }
 }
 
-nlohmann::ordered_json InfoOf(const std::string& file, const TAttrTiles& tiles) {
+nlohmann::ordered_json InfoOf(const std::string& file, const TAttrTiles& tiles, const TSheetHead& sheet) {
     const TKindInfo& kind = KindOf(tiles);
-    const TBitmapImage& sheet = tiles.Bitmap().Image();
-    std::int64_t flagged[2] = {0, 0};
+    std::int64_t flagged[FlagCount] = {};
     for (std::int32_t i = 0; i < tiles.Count(); ++i)
-        for (int bit = 0; bit < 2; ++bit) flagged[bit] += tiles.GetAttr(i) >> bit & 1;
+        for (int bit = 0; bit < FlagCount; ++bit) flagged[bit] += tiles.GetAttr(i) >> bit & 1;
+    nlohmann::ordered_json flags;
+    for (int bit = 0; bit < FlagCount; ++bit) flags[kind.Flags[bit].Name] = flagged[bit];
     return {{"file", file},
             {"kind", kind.Name},
             {"count", tiles.Count()},
@@ -67,8 +75,8 @@ nlohmann::ordered_json InfoOf(const std::string& file, const TAttrTiles& tiles) 
             {"header", HeaderName(sheet.FileHeaderSize)},
             {"header_size", sheet.FileHeaderSize},
             {"file_size", OnFile(file, [&] { return std::filesystem::file_size(file); })},
-            {"missing_bytes", MissingBytes(tiles)},
-            {"flags", {{kind.Flags[0].Name, flagged[0]}, {kind.Flags[1].Name, flagged[1]}}}};
+            {"missing_bytes", sheet.MissingBytes},
+            {"flags", flags}};
 }
 
 void PrintInfo(std::ostream& out, const nlohmann::ordered_json& info) {
@@ -97,13 +105,16 @@ struct TArgs {
     std::vector<std::string> Files;
     std::string Archive, Sheet, Output, FlagFile, Kind, Format;
     std::vector<std::string> Set, Clear;
-    bool Json = false, Strict = false, Force = false;
+    bool Json = false, Strict = false, Force = false, KeepFlags = false;
 };
 
 int RunInfo(const TArgs& args, std::ostream& out, std::ostream& err) {
     nlohmann::ordered_json all = nlohmann::ordered_json::array();
     const int status = EachFile(args.Files, err, [&](const std::string& file) {
-        const nlohmann::ordered_json info = InfoOf(file, *Open(file));
+        // The headers and attribute bytes only: the pixels say nothing info reports.
+        TSheetHead sheet;
+        const auto tiles = Open(file, &sheet);
+        const nlohmann::ordered_json info = InfoOf(file, *tiles, sheet);
         if (args.Json)
             all.push_back(info);
         else
@@ -148,18 +159,19 @@ std::string SheetFormat(const TArgs& args) {
 int RunExtract(const TArgs& args) {
     if (!args.FlagFile.empty()) FlagFileFormat(args.FlagFile);
     RefuseOverwritingInputs({args.Archive}, {args.Output, args.FlagFile});
-    const auto tiles = Open(args.Archive);
+    const bool png = SheetFormat(args) == "png";
+    // Held while the archive is read and copied: no writer replaces it in between.
+    const TLockedFile lock(args.Archive);
+    TSheetHead sheet;
+    const auto tiles = Open(args.Archive, png ? nullptr : &sheet, &lock);
     TOutputs outputs;
-    std::string bytes;
-    if (SheetFormat(args) == "png") {
+    if (png) {
         outputs.Add(args.Output, [&](TStream& stream) { WritePng(tiles->Bitmap().Image(), stream); });
     } else {
-        // The sheet exactly as stored: everything after the attribute bytes of an archive that loaded.
-        bytes = OnFile(args.Archive, [&] { return ReadWholeFile(args.Archive); });
+        // The sheet exactly as stored: everything after the attribute bytes, copied by the kernel.
         const std::uint64_t sheetAt = tiles->SheetOffset();
-        if (bytes.size() <= sheetAt)
-            throw TFileError(args.Archive, ErrorBoxText("the archive changed while it was read"));
-        outputs.Add(args.Output, bytes.data() + sheetAt, bytes.size() - sheetAt);
+        if (!lock.Locked() || lock.Size() <= sheetAt) throw TFileError(args.Archive, ErrorBoxText(SArchiveChanged));
+        outputs.AddCopy(args.Output, lock.Handle(), sheetAt, lock.Size() - sheetAt);
     }
     if (!args.FlagFile.empty()) {
         const std::string text = FlagFileText(*tiles, args.FlagFile);
@@ -195,9 +207,49 @@ std::vector<std::string> ImportChanges(const TReadFacts& facts, std::int32_t cou
     return changes;
 }
 
+// "terrain, 1020 tiles, 116 flagged" for an archive; what else the file is otherwise.
+std::string Described(const std::string& file) {
+    try {
+        TSheetHead sheet;
+        const auto tiles = OpenTiles(file, &sheet);
+        return std::string(KindOf(*tiles).Name) + ", " + std::to_string(tiles->Count()) + " tiles, " +
+               std::to_string(FlaggedTiles(*tiles, 0, tiles->Count())) + " flagged";
+    } catch (...) {
+        const char* kind = FileKindText(FileKindOf(file));
+        return *kind ? kind : "a file tia cannot read";
+    }
+}
+
+std::string TileRange(std::int32_t first, std::int32_t last) {
+    return first == last ? "tile " + std::to_string(first)
+                         : "tiles " + std::to_string(first) + "\u2013" + std::to_string(last);
+}
+
 int RunPack(const TArgs& args, std::ostream& err) {
     const TKindInfo& kind = *KindByName(args.Kind);
     RefuseOverwritingInputs({args.Sheet, args.FlagFile}, {args.Output});
+    // An archive already there is not lost by a slip: it stays unless --force or --keep-flags says what
+    // becomes of it, and it is locked from here to the rename.
+    std::unique_ptr<TLockedFile> lock;
+    std::unique_ptr<TAttrTiles> old;
+    std::error_code missing;
+    if (std::filesystem::exists(args.Output, missing)) {
+        if (!args.Force && !args.KeepFlags) {
+            err << args.Output << " exists: " << Described(args.Output)
+                << "; nothing was written (--force replaces it, --keep-flags keeps its flags)\n";
+            return 1;
+        }
+        lock = std::make_unique<TLockedFile>(args.Output);
+        if (args.KeepFlags) {
+            TSheetHead sheet;
+            old = Open(args.Output, &sheet, lock.get());
+            if (&KindOf(*old) != &kind)
+                throw TFileError(args.Output, "is " + std::string(KindOf(*old).Name) +
+                                                  "; --keep-flags keeps flags of the same kind; nothing was written.");
+        }
+    } else if (args.KeepFlags) {
+        throw TFileError(args.Output, "does not exist, so it has no flags to keep; nothing was written.");
+    }
     std::map<std::int32_t, std::uint8_t> bytes;
     if (!args.FlagFile.empty()) {
         FlagFileFormat(args.FlagFile);
@@ -221,9 +273,19 @@ int RunPack(const TArgs& args, std::ostream& err) {
         if (tile >= tiles->Count())
             throw TFileError(args.FlagFile, ErrorBoxText("tile " + std::to_string(tile) + " is not in the sheet's " +
                                                          std::to_string(tiles->Count()) + " tiles"));
-        tiles->SetAttr(tile, byte);
     }
-    OnFile(args.Output, [&] { tiles->SaveToFile(args.Output); });
+    if (old) {
+        // As the editor's Import into an open set: each tile keeps its attribute byte by number.
+        const std::int32_t kept = std::min(old->Count(), tiles->Count());
+        for (std::int32_t tile = 0; tile < kept; ++tile) tiles->SetAttr(tile, old->GetAttr(tile));
+        err << args.Output << ": kept the flags of " << TileRange(0, kept - 1) << ", " << FlaggedTiles(*old, 0, kept)
+            << " flagged\n";
+        if (old->Count() > kept)
+            err << args.Output << ": dropped the flags of " << TileRange(kept, old->Count() - 1) << ", "
+                << FlaggedTiles(*old, kept, old->Count()) << " flagged, beyond the sheet's " << kept << " tiles\n";
+    }
+    for (const auto& [tile, byte] : bytes) tiles->SetAttr(tile, byte);
+    OnFile(args.Output, [&] { tiles->SaveToFile(args.Output, lock && lock->Locked() ? lock.get() : nullptr); });
     return 0;
 }
 
@@ -237,7 +299,10 @@ int RunFlags(const TArgs& args, std::ostream& out) {
     std::vector<TFlagChange> set, clear;
     for (const std::string& text : args.Set) set.push_back(ParseFlagChange(text));
     for (const std::string& text : args.Clear) clear.push_back(ParseFlagChange(text));
-    const auto tiles = Open(args.Archive);
+    // Locked from the read to the rename: a second writer waits, then changes what this one wrote.
+    const TLockedFile lock(args.Archive);
+    TSheetHead sheet;
+    auto tiles = Open(args.Archive, &sheet, &lock);
     if (set.empty() && clear.empty()) {
         out << (args.Json ? DumpJson(FlagsJson(*tiles)) : FlagsCsv(*tiles));
         return 0;
@@ -272,13 +337,21 @@ int RunFlags(const TArgs& args, std::ostream& out) {
         changed = changed || updated != old;
         tiles->SetAttr(tile, updated);
     }
-    // Writing a short sheet back would make its missing pixels part of the file for good.
-    if (const std::uint64_t missing = MissingBytes(*tiles); changed && missing && !args.Force)
-        throw TFileError(args.Archive, ShortSheetText(missing) +
-                                           "; writing it would keep the missing pixels as 0 for "
-                                           "good (--force writes it anyway).");
     // An archive whose flags already read so is left untouched, sheet bytes and all.
-    if (changed) OnFile(args.Archive, [&] { tiles->SaveToFile(args.Archive); });
+    if (!changed) return 0;
+    // Writing a short sheet back would make its missing pixels part of the file for good.
+    if (const std::uint64_t missing = sheet.MissingBytes) {
+        if (!args.Force)
+            throw TFileError(args.Archive, ShortSheetText(missing) +
+                                               "; writing it would keep the missing pixels as 0 for "
+                                               "good (--force writes it anyway).");
+        const auto whole = Open(args.Archive, nullptr, &lock);
+        for (std::int32_t tile = 0; tile < tiles->Count(); ++tile) whole->SetAttr(tile, tiles->GetAttr(tile));
+        OnFile(args.Archive, [&] { whole->SaveToFile(args.Archive, &lock); });
+        return 0;
+    }
+    // Only the attribute bytes are new: the sheet's bytes are copied from the archive as they are.
+    OnFile(args.Archive, [&] { tiles->SaveFlagsToFile(args.Archive, &lock); });
     return 0;
 }
 
@@ -317,6 +390,9 @@ int RunTia(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     pack->add_option("-o,--output", args.Output, "Tile archive to write")->required();
     pack->add_option("--flags", args.FlagFile, "Flag file to read: .csv or .json");
     pack->add_flag("--strict", args.Strict, "Exit 1 and write nothing when the import rules cut or fill the sheet");
+    pack->add_flag("--force", args.Force, "Replace an existing OUTPUT");
+    pack->add_flag("--keep-flags", args.KeepFlags,
+                   "Replace an existing archive of the kind, keeping each tile's flags by number");
 
     auto* flags = app.add_subcommand("flags", "Lists the flags of each tile, or sets and clears them");
     flags->add_option("ARCHIVE", args.Archive, "Tile archive")->required();
