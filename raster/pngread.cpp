@@ -228,8 +228,7 @@ private:
 };
 
 // The chunks from the one after the image data to IEND: critical ones are IEND alone, and each must be
-// whole. Ancillary ones are skipped unread (libspng discards them after the image data, as it does one
-// with a bad CRC).
+// whole with its checksum right. Ancillary ones are otherwise skipped unread.
 void ReadToEnd(TSource& source, TChunkHeader chunk) {
     for (;;) {
         std::uint8_t bytes[8];
@@ -241,12 +240,17 @@ void ReadToEnd(TSource& source, TChunkHeader chunk) {
             return;
         }
         if (chunk.Critical()) throw TInvalidImage(std::string("PNG: a ") + chunk.Type + " chunk after the image data");
-        for (std::uint64_t left = std::uint64_t(chunk.Length) + 4; left > 0;) {  // its data and CRC
-            const std::size_t k = source.Fill(std::size_t(left));
+        std::uint32_t crc = libdeflate_crc32(0, chunk.Type, 4);
+        for (std::uint32_t left = chunk.Length; left > 0;) {
+            const std::size_t k = source.Fill(left);
             if (k == 0) FileEnds();
+            crc = libdeflate_crc32(crc, source.Data(), k);
             source.Skip(k);
-            left -= k;
+            left -= std::uint32_t(k);
         }
+        if (!source.Read(bytes, 4)) FileEnds();
+        if (Be32At(bytes) != crc)
+            throw TInvalidImage(std::string("PNG: the ") + chunk.Type + " chunk's checksum is wrong");
         if (!source.Read(bytes, 8)) FileEnds();
         chunk = HeaderOf(bytes);
     }
@@ -435,6 +439,9 @@ TBitmapImage ReadPng(TStream& stream, std::uint64_t* nonOpaque) {
     // Text and other ancillary chunks are kept by libspng until the end; bound what a hostile file can make
     // it hold.
     Check(spng_set_chunk_limits(ctx, 1u << 26, 1u << 26));
+    // A bad checksum refuses the file, in an ancillary chunk too (libspng would drop such a chunk and go on):
+    // a file damaged anywhere is refused before anything changes.
+    Check(spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_ERROR));
     TSource source(stream);
     Check(spng_set_png_stream(ctx, ReadFromStream, &source));
     // libspng reads and checks every chunk before the image data, up to the first IDAT's header. The image
