@@ -3,6 +3,7 @@
 // import over the sheet's pixel bytes. The files are written to the temp folder first and removed at the
 // end; they stay in the page cache, so this measures our work, not the disk.
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QImage>
@@ -133,6 +134,9 @@ double PeakOver(std::uint64_t pixelBytes, Action action) {
 int main(int argc, char** argv) {
     const std::string stem =
         (std::filesystem::temp_directory_path() / ("load_bench_" + std::to_string(::getpid()))).string();
+    // Every large buffer, ours and the alternative's, new pages from the system, as a program that reads one
+    // sheet meets them: without this, glibc's rising threshold would serve later ones from memory already used.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
     MakeFiles(stem);
     const std::string r = "/real_time";
     const int status = RunWithRatios(argc, argv,

@@ -169,11 +169,14 @@ BENCHMARK(BM_QImageSavePng)->ArgName("bits")->Arg(8)->Arg(24)->Unit(benchmark::k
 int main(int argc, char** argv) {
     const std::string stem =
         (std::filesystem::temp_directory_path() / ("png_bench_" + std::to_string(::getpid()))).string();
+    // Every large buffer, ours and the alternative's, new pages from the system, as a program that reads one
+    // sheet meets them: without this, glibc's rising threshold would serve later ones from memory already used.
+    mallopt(M_MMAP_THRESHOLD, 128 << 10);
     MakeFiles(stem);
     const std::string r = "/real_time";
     const int status = RunWithRatios(argc, argv,
                                      {{"BM_ImportPng/bits:8" + r, "BM_QImageLoadPng/bits:8" + r, 0.8},
-                                      {"BM_ImportPng/bits:24" + r, "BM_QImageLoadPng/bits:24" + r, 0.8},
+                                      {"BM_ImportPng/bits:24" + r, "BM_QImageLoadPng/bits:24" + r, 0.6},
                                       {"BM_TiaExtractPng/bits:8" + r, "BM_QImageSavePng/bits:8" + r, 1.0},
                                       {"BM_TiaExtractPng/bits:24" + r, "BM_QImageSavePng/bits:24" + r, 1.0},
                                       {"BM_WritePngToMemory/bits:8" + r, "BM_QImageSavePng/bits:8" + r, 0},

@@ -329,10 +329,10 @@ constexpr std::array<std::uint8_t, 256> Reversed = [] {
 }
 #endif
 
-}  // namespace
-
+// Versions picked by the processor are called from this file only: a caller elsewhere, seeing the plain
+// declaration, would bind to the default one.
 #if KORRABIN_X86_VERSIONS
-[[gnu::target("avx2")]] void WidenRow(std::uint8_t* d, const std::uint8_t* s, int w, const TCombine& c) {
+[[gnu::target("avx2")]] void WidenVersions(std::uint8_t* d, const std::uint8_t* s, int w, const TCombine& c) {
     int done = 0;
     WithOp(
         c.Op, [&](auto op) __attribute__((always_inline)) { done = WidenAvx2<op>(d, s, w, c.Change); });
@@ -340,9 +340,33 @@ constexpr std::array<std::uint8_t, 256> Reversed = [] {
 }
 [[gnu::target("default")]]
 #endif
-void WidenRow(std::uint8_t* d, const std::uint8_t* s, int w, const TCombine& c) {
+void WidenVersions(std::uint8_t* d, const std::uint8_t* s, int w, const TCombine& c) {
     WidenStretches(d, s, 0, w, c);
 }
+
+#if KORRABIN_X86_VERSIONS
+[[gnu::target("avx2")]] void MatchVersions(std::uint8_t* bits, std::uint8_t* match, const std::uint8_t* s, int w,
+                                           int sb, std::uint32_t colorBits, std::uint32_t key) {
+    const __m256i mask = _mm256_set1_epi32(int(colorBits)), wanted = _mm256_set1_epi32(int(key));
+    int i = 0;
+    if (sb == 4) {
+        for (; i + 8 <= w; i += 8) {
+            const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + std::size_t(i) * 4));
+            bits[i >> 3] = Matches(pixels, mask, wanted);
+        }
+    } else if (sb == 3) {
+        for (; i + 10 <= w; i += 8) bits[i >> 3] = Matches(Widened(s, i), mask, wanted);
+    }
+    MatchAny(bits + (i >> 3), match, s + std::size_t(i) * std::size_t(sb), w - i, sb, colorBits, key);
+}
+[[gnu::target("default")]]
+#endif
+void MatchVersions(std::uint8_t* bits, std::uint8_t* match, const std::uint8_t* s, int w, int sb, std::uint32_t colorBits,
+              std::uint32_t key) {
+    MatchAny(bits, match, s, w, sb, colorBits, key);
+}
+
+}  // namespace
 
 // 32-bit pixels cut to 24, written byte by byte into the scratch row, which never overlaps the source,
 // so that the loop vectorises.
@@ -378,24 +402,9 @@ void MonoRow(TOp op, std::uint8_t* drow, int dx, int w, const TMonoBits& bits) {
     WithOp(op, [&](auto o) { MonoLoop<o>(drow, dx, w, bits); });
 }
 
-#if KORRABIN_X86_VERSIONS
-[[gnu::target("avx2")]] void MatchRow(std::uint8_t* bits, std::uint8_t* match, const std::uint8_t* s, int w, int sb,
-                                      std::uint32_t colorBits, std::uint32_t key) {
-    const __m256i mask = _mm256_set1_epi32(int(colorBits)), wanted = _mm256_set1_epi32(int(key));
-    int i = 0;
-    if (sb == 4) {
-        for (; i + 8 <= w; i += 8) {
-            const __m256i pixels = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + std::size_t(i) * 4));
-            bits[i >> 3] = Matches(pixels, mask, wanted);
-        }
-    } else if (sb == 3) {
-        for (; i + 10 <= w; i += 8) bits[i >> 3] = Matches(Widened(s, i), mask, wanted);
-    }
-    MatchAny(bits + (i >> 3), match, s + std::size_t(i) * std::size_t(sb), w - i, sb, colorBits, key);
-}
-[[gnu::target("default")]]
-#endif
+void WidenRow(std::uint8_t* d, const std::uint8_t* s, int w, const TCombine& c) { WidenVersions(d, s, w, c); }
+
 void MatchRow(std::uint8_t* bits, std::uint8_t* match, const std::uint8_t* s, int w, int sb, std::uint32_t colorBits,
               std::uint32_t key) {
-    MatchAny(bits, match, s, w, sb, colorBits, key);
+    MatchVersions(bits, match, s, w, sb, colorBits, key);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The PNG codec: one PNG file from a stream into an image in the form a BMP of the same pixels has (libspng
-// and zlib), and an image out as one PNG file (libdeflate).
+// The PNG codec: one PNG file from a stream into an image in the form a BMP of the same pixels has
+// (pngread.cpp: libspng and ISA-L), and an image out as one PNG file (pngwrite.cpp: libdeflate).
 #include <cstddef>
 #include <cstdint>
 

@@ -1,6 +1,7 @@
 #include "pngfilter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -85,4 +86,97 @@ void TRgbRowFilter::Filter(const std::uint8_t* row, const std::uint8_t* prev, st
     }
     out[0] = std::uint8_t(best);
     std::memcpy(out + 1, best == 0 ? row : filtered[best - 1], n);
+}
+
+namespace {
+
+// The reader's side: a pixel of 3 or 4 bytes at a time in the lanes of one vector, so that its channels are
+// worked on together; the pixels themselves follow one another (each needs the one before it).
+using TLanes [[gnu::vector_size(8)]] = std::int16_t;
+using TQuad [[gnu::vector_size(4)]] = std::uint8_t;
+
+// Four bytes read (the row has room past its end), the lanes a pixel does not have are never stored.
+inline TLanes LoadPixel(const std::uint8_t* p) {
+    TQuad q;
+    std::memcpy(&q, p, 4);
+    return __builtin_convertvector(q, TLanes);
+}
+template <std::size_t Bpp>
+inline void StorePixel(std::uint8_t* p, TLanes v) {
+    const TQuad q = __builtin_convertvector(v, TQuad);
+    std::memcpy(p, &q, Bpp);
+}
+inline TLanes Abs(TLanes v) {
+    const TLanes sign = v >> 15;
+    return (v ^ sign) - sign;
+}
+
+template <std::size_t Bpp>
+void UnfilterPixels(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prev, std::size_t n) {
+    const TLanes low = {0xFF, 0xFF, 0xFF, 0xFF};
+    TLanes a = {}, c = {};  // left of the first pixel: zeros
+    for (std::size_t i = 0; i + Bpp <= n; i += Bpp) {
+        const TLanes x = LoadPixel(row + i);
+        TLanes r;
+        if (filter == 1) {
+            r = x + a;
+        } else if (filter == 3) {
+            r = x + ((a + LoadPixel(prev + i)) >> 1);
+        } else {
+            const TLanes b = LoadPixel(prev + i);
+            const TLanes pa = Abs(b - c), pb = Abs(a - c), pc = Abs(b - c + a - c);
+            const TLanes takeA = (pa <= pb) & (pa <= pc), takeB = pb <= pc;
+            const TLanes predictor = (a & takeA) | (((b & takeB) | (c & ~takeB)) & ~takeA);
+            r = x + predictor;
+            c = b;
+        }
+        a = r & low;
+        StorePixel<Bpp>(row + i, a);
+    }
+}
+
+}  // namespace
+
+void UnfilterRow(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prev, std::size_t n, std::size_t bpp) {
+    if (!prev) {
+        if (filter == 2) return;      // up: zeros
+        if (filter == 4) filter = 1;  // Paeth of (a, 0, 0) is a: sub
+        if (filter == 3) {
+            for (std::size_t i = bpp; i < n; ++i) row[i] = std::uint8_t(row[i] + (row[i - bpp] >> 1));
+            return;
+        }
+    }
+    if (filter == 2) {
+        for (std::size_t i = 0; i < n; ++i) row[i] = std::uint8_t(row[i] + prev[i]);
+        return;
+    }
+    if (filter < 1 || filter > 4) return;
+    if (bpp == 3) return UnfilterPixels<3>(filter, row, prev, n);
+    if (bpp == 4) return UnfilterPixels<4>(filter, row, prev, n);
+    const std::size_t head = std::min(bpp, n);
+    switch (filter) {
+        case 1:
+            for (std::size_t i = bpp; i < n; ++i) row[i] = std::uint8_t(row[i] + row[i - bpp]);
+            return;
+        case 3:
+            for (std::size_t i = 0; i < head; ++i) row[i] = std::uint8_t(row[i] + (prev[i] >> 1));
+            for (std::size_t i = bpp; i < n; ++i) row[i] = std::uint8_t(row[i] + ((row[i - bpp] + prev[i]) >> 1));
+            return;
+        default:
+            for (std::size_t i = 0; i < head; ++i) row[i] = std::uint8_t(row[i] + prev[i]);
+            for (std::size_t i = bpp; i < n; ++i) {
+                const int a = row[i - bpp], b = prev[i], c = prev[i - bpp];
+                const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+                row[i] = std::uint8_t(row[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
+            }
+            return;
+    }
+}
+
+void RgbToBgr(const std::uint8_t* __restrict src, std::uint8_t* __restrict dst, std::size_t pixels) {
+    for (std::size_t x = 0; x < pixels; ++x) {
+        dst[3 * x] = src[3 * x + 2];
+        dst[3 * x + 1] = src[3 * x + 1];
+        dst[3 * x + 2] = src[3 * x];
+    }
 }

@@ -1,7 +1,8 @@
 #include "pngcodec.h"
 
+#include <isa-l/igzip_lib.h>
+#include <libdeflate.h>
 #include <spng.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <climits>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "pngfilter.h"
 #include "pngformat.h"
 #include "streams.h"
 
@@ -94,35 +96,33 @@ TChunkHeader HeaderOf(const std::uint8_t* p) {
 }
 
 // The IDAT chunks' data as one zlib stream, each chunk's CRC checked, inflated once: into large blocks of
-// rows (zlib is much faster with room for many rows than with one row at a time), and then on to the stream's
-// end, which must come right after the image's last byte.
+// rows, and then on to the stream's end, which must come right after the image's last byte. The stream's
+// header is checked here, as zlib checks it; ISA-L inflates the deflate data (several times as fast as zlib)
+// and checks the Adler-32 after it.
 class TImageData {
 public:
-    TImageData(TSource& source, const TChunkHeader& first) : FSource(source), FLeft(first.Length) {
-        if (inflateInit(&FZ) != Z_OK) throw std::bad_alloc();
-        FCrc = crc32(0, reinterpret_cast<const Bytef*>("IDAT"), 4);
+    TImageData(TSource& source, const TChunkHeader& first)
+        : FSource(source), FState(std::make_unique<inflate_state>()), FLeft(first.Length) {
+        isal_inflate_init(FState.get());
+        FState->crc_flag = ISAL_ZLIB_NO_HDR_VER;
+        FCrc = libdeflate_crc32(0, "IDAT", 4);
     }
-    ~TImageData() { inflateEnd(&FZ); }
     TImageData(const TImageData&) = delete;
     TImageData& operator=(const TImageData&) = delete;
 
     // Exactly n bytes of the image data.
     void Inflate(std::uint8_t* dest, std::size_t n) {
-        FZ.next_out = dest;
+        static const char* const endsEarly = "the PNG's image data ends before the image does";
+        if (!FStarted) Start(endsEarly);
+        inflate_state& z = *FState;
+        z.next_out = dest;
         while (n > 0) {
-            if (FEnded) throw TInvalidImage("the PNG's image data ends before the image does");
-            const auto room = uInt(std::min<std::size_t>(n, 1u << 30));
-            FZ.avail_out = room;
-            while (FZ.avail_out > 0) {
-                if (FZ.avail_in == 0 && !NextInput())
-                    throw TInvalidImage("the PNG's image data ends before the image does");
-                const int status = inflate(&FZ, Z_NO_FLUSH);
-                if (status == Z_STREAM_END) {
-                    FEnded = true;
-                    if (FZ.avail_out > 0) throw TInvalidImage("the PNG's image data ends before the image does");
-                } else if (status != Z_OK && status != Z_BUF_ERROR) {
-                    Damaged(status);
-                }
+            if (Ended()) throw TInvalidImage(endsEarly);
+            const auto room = std::uint32_t(std::min<std::size_t>(n, 1u << 30));
+            z.avail_out = room;
+            while (z.avail_out > 0) {
+                if (!Step() && !NextInput()) throw TInvalidImage(endsEarly);
+                if (Ended() && z.avail_out > 0) throw TInvalidImage(endsEarly);
             }
             n -= room;
         }
@@ -131,25 +131,69 @@ public:
     // After the image's last byte: the stream must end there. Returns the header of the chunk after the
     // image data (the rest of the IDAT chunks skipped, their CRCs checked).
     TChunkHeader Finish() {
+        static const char* const endless = "the PNG's image data does not end";
+        if (!FStarted) Start(endless);
+        inflate_state& z = *FState;
         std::uint8_t sink[64];
-        while (!FEnded) {
-            if (FZ.avail_in == 0 && !NextInput()) throw TInvalidImage("the PNG's image data does not end");
-            FZ.next_out = sink;
-            FZ.avail_out = sizeof sink;
-            const int status = inflate(&FZ, Z_NO_FLUSH);
-            if (FZ.avail_out != sizeof sink) throw TInvalidImage("the PNG's image data goes on past the image");
-            if (status == Z_STREAM_END)
-                FEnded = true;
-            else if (status != Z_OK && status != Z_BUF_ERROR)
-                Damaged(status);
+        while (!Ended()) {
+            z.next_out = sink;
+            z.avail_out = sizeof sink;
+            const bool moved = Step();
+            if (z.avail_out != sizeof sink) throw TInvalidImage("the PNG's image data goes on past the image");
+            if (!moved && !NextInput()) throw TInvalidImage(endless);
         }
         // Bytes after the stream's end, in its last chunk or in more IDAT chunks, are ignored as libspng does.
-        FZ.avail_in = 0;
-        while (NextInput()) FZ.avail_in = 0;
+        z.avail_in = 0;
+        while (NextInput()) z.avail_in = 0;
         return FNext;
     }
 
 private:
+    bool Ended() const { return FState->block_state == ISAL_BLOCK_FINISH; }
+
+    // The zlib header, refused as zlib's inflate refuses it.
+    void Start(const char* missing) {
+        FStarted = true;
+        inflate_state& z = *FState;
+        std::uint8_t h[2];
+        for (std::uint8_t& b : h) {
+            if (z.avail_in == 0 && !NextInput()) throw TInvalidImage(missing);
+            b = *z.next_in++;
+            --z.avail_in;
+        }
+        if ((h[0] << 8 | h[1]) % 31) Damaged("incorrect header check");
+        if ((h[0] & 0x0F) != 8) Damaged("unknown compression method");
+        if ((h[0] >> 4) + 8 > 15) Damaged("invalid window size");
+        if (h[1] & 0x20) Damaged("a preset dictionary");
+    }
+
+    // One call of the inflater; false when it needs more input to go on (it may hold input and output of its
+    // own, so it is called again before more is given).
+    bool Step() {
+        inflate_state& z = *FState;
+        if (Ended()) return true;
+        const std::uint8_t *in = z.next_in, *out = z.next_out;
+        switch (isal_inflate(&z)) {
+            case ISAL_DECOMP_OK:
+            case ISAL_END_INPUT:
+            case ISAL_OUT_OVERFLOW:
+                if (Ended() || z.next_out != out) return true;
+                if (z.avail_in == 0) return false;
+                if (z.next_in == in) Damaged("inflate");  // neither in nor out: it would never move on
+                return true;
+            case ISAL_INVALID_BLOCK:
+                Damaged("invalid block");
+            case ISAL_INVALID_SYMBOL:
+                Damaged("invalid code");
+            case ISAL_INVALID_LOOKBACK:
+                Damaged("invalid distance too far back");
+            case ISAL_INCORRECT_CHECKSUM:
+                Damaged("incorrect data check");
+            default:
+                Damaged("inflate");
+        }
+    }
+
     // More of the IDAT data into the inflater; false (with FNext read) where the IDAT chunks end.
     bool NextInput() {
         while (FLeft == 0) {
@@ -160,92 +204,55 @@ private:
             FNext = HeaderOf(header);
             if (!FNext.Is("IDAT")) return false;
             FLeft = FNext.Length;
-            FCrc = crc32(0, header + 4, 4);
+            FCrc = libdeflate_crc32(0, header + 4, 4);
         }
         const std::size_t k = FSource.Fill(FLeft);
         if (k == 0) FileEnds();
-        FCrc = crc32(FCrc, FSource.Data(), uInt(k));
-        FZ.next_in = const_cast<Bytef*>(FSource.Data());
-        FZ.avail_in = uInt(k);
+        FCrc = libdeflate_crc32(FCrc, FSource.Data(), k);
+        FState->next_in = const_cast<std::uint8_t*>(FSource.Data());
+        FState->avail_in = std::uint32_t(k);
         FSource.Skip(k);
         FLeft -= std::uint32_t(k);
         return true;
     }
 
-    [[noreturn]] void Damaged(int status) {
-        if (status == Z_MEM_ERROR) throw std::bad_alloc();
-        throw TInvalidImage(std::string("the PNG's IDAT stream is damaged (") +
-                            (FZ.msg                  ? FZ.msg
-                             : status == Z_NEED_DICT ? "a preset dictionary"
-                                                     : "zlib") +
-                            ")");
+    [[noreturn]] static void Damaged(const char* what) {
+        throw TInvalidImage(std::string("the PNG's IDAT stream is damaged (") + what + ")");
     }
 
     TSource& FSource;
-    z_stream FZ{};
+    std::unique_ptr<inflate_state> FState;  // about 100 KiB: its window and buffers
     std::uint32_t FLeft, FCrc;
     TChunkHeader FNext;
-    bool FEnded = false;
+    bool FStarted = false;
 };
 
 // The chunks from the one after the image data to IEND: critical ones are IEND alone, and each must be
-// whole. Ancillary ones are skipped unread (libspng discards them after the image data, as it does one
-// with a bad CRC).
+// whole with its checksum right. Ancillary ones are otherwise skipped unread.
 void ReadToEnd(TSource& source, TChunkHeader chunk) {
     for (;;) {
         std::uint8_t bytes[8];
         if (chunk.Is("IEND")) {
             if (chunk.Length != 0) throw TInvalidImage("PNG: an IEND chunk with data");
             if (!source.Read(bytes, 4)) FileEnds();
-            if (Be32At(bytes) != crc32(0, reinterpret_cast<const Bytef*>("IEND"), 4))
+            if (Be32At(bytes) != libdeflate_crc32(0, "IEND", 4))
                 throw TInvalidImage("PNG: the IEND chunk's checksum is wrong");
             return;
         }
         if (chunk.Critical()) throw TInvalidImage(std::string("PNG: a ") + chunk.Type + " chunk after the image data");
-        for (std::uint64_t left = std::uint64_t(chunk.Length) + 4; left > 0;) {  // its data and CRC
-            const std::size_t k = source.Fill(std::size_t(left));
+        std::uint32_t crc = libdeflate_crc32(0, chunk.Type, 4);
+        for (std::uint32_t left = chunk.Length; left > 0;) {
+            const std::size_t k = source.Fill(left);
             if (k == 0) FileEnds();
+            crc = libdeflate_crc32(crc, source.Data(), k);
             source.Skip(k);
-            left -= k;
+            left -= std::uint32_t(k);
         }
+        if (!source.Read(bytes, 4)) FileEnds();
+        if (Be32At(bytes) != crc)
+            throw TInvalidImage(std::string("PNG: the ") + chunk.Type + " chunk's checksum is wrong");
         if (!source.Read(bytes, 8)) FileEnds();
         chunk = HeaderOf(bytes);
-    }
-}
-
-// Undoes a row's filter in place; prev is the previous row of the pass, unfiltered, or null for its first
-// (which the format sees as following a row of zeros).
-void Unfilter(std::uint8_t filter, std::uint8_t* row, const std::uint8_t* prev, std::size_t n, std::size_t bpp) {
-    if (filter > 4) throw TInvalidImage("the PNG's image data has a row filter PNG does not define");
-    if (!prev) {
-        if (filter == 2) return;      // up: zeros
-        if (filter == 4) filter = 1;  // Paeth of (a, 0, 0) is a: sub
-        if (filter == 3)
-            for (std::size_t i = bpp; i < n; ++i) row[i] = std::uint8_t(row[i] + (row[i - bpp] >> 1));
-    }
-    const std::size_t head = std::min(bpp, n);
-    switch (filter) {
-        case 1:
-            for (std::size_t i = bpp; i < n; ++i) row[i] = std::uint8_t(row[i] + row[i - bpp]);
-            return;
-        case 2:
-            for (std::size_t i = 0; i < n; ++i) row[i] = std::uint8_t(row[i] + prev[i]);
-            return;
-        case 3:
-            if (!prev) return;
-            for (std::size_t i = 0; i < head; ++i) row[i] = std::uint8_t(row[i] + (prev[i] >> 1));
-            for (std::size_t i = bpp; i < n; ++i) row[i] = std::uint8_t(row[i] + ((row[i - bpp] + prev[i]) >> 1));
-            return;
-        case 4:
-            for (std::size_t i = 0; i < head; ++i) row[i] = std::uint8_t(row[i] + prev[i]);
-            for (std::size_t i = bpp; i < n; ++i) {
-                const int a = row[i - bpp], b = prev[i], c = prev[i - bpp];
-                const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
-                row[i] = std::uint8_t(row[i] + (pa <= pb && pa <= pc ? a : pb <= pc ? b : c));
-            }
-            return;
-        default:
-            return;
     }
 }
 
@@ -255,15 +262,17 @@ template <class TTake>
 void DecodeRows(TImageData& data, std::uint32_t height, std::size_t rowBytes, std::size_t bpp, TTake take) {
     const std::size_t line = rowBytes + 1;  // the filter byte first
     const std::size_t rowsPerBlock = std::max<std::size_t>(1, (std::size_t(1) << 17) / line);
-    TPixelBuffer block(std::min<std::size_t>(rowsPerBlock, height) * line);
-    TPixelBuffer last(rowBytes);
+    // The unfiltering reads up to 8 bytes past a row.
+    TPixelBuffer block(std::min<std::size_t>(rowsPerBlock, height) * line + 8);
+    TPixelBuffer last(rowBytes + 8);
     const std::uint8_t* prev = nullptr;
     for (std::uint32_t y = 0; y < height;) {
         const std::size_t rows = std::min<std::size_t>(rowsPerBlock, height - y);
         data.Inflate(block.data(), rows * line);
         for (std::size_t r = 0; r < rows; ++r, ++y) {
             std::uint8_t* row = block.data() + r * line;
-            Unfilter(row[0], row + 1, prev, rowBytes, bpp);
+            if (row[0] > 4) throw TInvalidImage("the PNG's image data has a row filter PNG does not define");
+            UnfilterRow(row[0], row + 1, prev, rowBytes, bpp);
             take(static_cast<const std::uint8_t*>(row + 1), y);
             prev = row + 1;
         }
@@ -362,6 +371,10 @@ public:
             }
             default: {
                 const bool alpha = FType == SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+                if (!alpha && !FTrns && FDepth == 8 && src != dst) {
+                    RgbToBgr(src, dst, w);
+                    break;
+                }
                 const std::size_t sample = FDepth == 16 ? 2 : 1, step = sample * (alpha ? 4 : 3);
                 for (std::uint32_t x = 0; x < w; ++x) {
                     const std::uint8_t* p = src + step * x;
@@ -426,6 +439,9 @@ TBitmapImage ReadPng(TStream& stream, std::uint64_t* nonOpaque) {
     // Text and other ancillary chunks are kept by libspng until the end; bound what a hostile file can make
     // it hold.
     Check(spng_set_chunk_limits(ctx, 1u << 26, 1u << 26));
+    // A bad checksum refuses the file, in an ancillary chunk too (libspng would drop such a chunk and go on):
+    // a file damaged anywhere is refused before anything changes.
+    Check(spng_set_crc_action(ctx, SPNG_CRC_ERROR, SPNG_CRC_ERROR));
     TSource source(stream);
     Check(spng_set_png_stream(ctx, ReadFromStream, &source));
     // libspng reads and checks every chunk before the image data, up to the first IDAT's header. The image

@@ -11,8 +11,8 @@ packages=(g++ make cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmo
 # Qt's translation tools (lupdate, lrelease and their CMake functions) and the toolkit's own translations,
 # which the programs load for the language they show.
 packages+=(qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
-# PNG sheets: read with libspng over zlib, written with libdeflate.
-packages+=(libspng-dev zlib1g-dev libdeflate-dev)
+# PNG sheets: read with libspng and ISA-L's inflate, written with libdeflate.
+packages+=(libspng-dev zlib1g-dev libdeflate-dev libisal-dev)
 # The windows read their frame's extents from the X server.
 packages+=(libxcb1-dev)
 case "${1:-}" in

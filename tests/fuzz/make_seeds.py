@@ -138,6 +138,10 @@ def main():
     write("png", "rgb_8bit.png", png(10, 10, 8, 2, pattern, extra=png_chunk(b"gAMA", struct.pack(">I", 45455))))
     write("png", "rgb_16bit_interlaced.png", png(9, 9, 16, 2, lambda x, y, s: x * 4099 + y * 257 + s, True))
     write("png", "rgba_8bit.png", png(8, 8, 8, 6, pattern))
+    # A text chunk with a wrong checksum before the image data: refused.
+    bad_text = bytearray(png_chunk(b"tEXt", b"Title\x00sheet"))
+    bad_text[-1] ^= 1
+    write("png", "bad_text_crc.png", png(17, 5, 1, 0, pattern, extra=bytes(bad_text)))
 
     # The blit target reads sizes, depths, tables, pixels, a position and a key from the bytes in turn.
     rng = random.Random(13)

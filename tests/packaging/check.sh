@@ -142,7 +142,7 @@ dev)
     libdir=$(dirname "$(find "$dev" -name libtiles.a | head -n 1)")
     [ -f "$libdir/libraster.a" ] || fail "libraster.a is not beside libtiles.a"
     "$CXX" -std=c++20 -o "$dev/save_archive" "$source/tests/packaging/save_archive.cpp" \
-        -I"$dev/include/korrabin" -L"$libdir" -ltiles -lraster -lspng -ldeflate -lz
+        -I"$dev/include/korrabin" -L"$libdir" -ltiles -lraster -lspng -ldeflate -lisal -lz
     "$dev/save_archive" "$dev/saved.TIA"
     "$SAVE_ARCHIVE" "$dev/in-tree.TIA"
     cmp "$dev/saved.TIA" "$dev/in-tree.TIA" || fail "the installed core saves another archive"

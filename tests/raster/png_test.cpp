@@ -315,6 +315,12 @@ std::vector<TDamaged> DamagedPngs() {
     badSplitCrc[8 + 25 + 12 + 8 + 50 + 3] ^= 1;  // the second IDAT chunk with data: the last byte of its CRC
     TBytes badIendCrc = file;
     badIendCrc.back() ^= 1;
+    // An ancillary chunk whose checksum is wrong, before the image data and after it.
+    TBytes badText = PngChunk("tEXt", {'A', 0, 'b'});
+    badText.back() ^= 1;
+    TPngFields badAncillaryBefore = good, badAncillaryAfter = good;
+    badAncillaryBefore.Before = badText;
+    badAncillaryAfter.After = badText;
     return {
         {"bad CRC", badCrc, "checksum"},
         {"cut inside IDAT", TBytes(file.begin(), file.begin() + 60), "ends before its image"},
@@ -330,6 +336,8 @@ std::vector<TDamaged> DamagedPngs() {
         {"IDAT chunks apart", BuildPng(idatApart), "IDAT chunk after the image data"},
         {"bad CRC in a later IDAT chunk", badSplitCrc, "checksum"},
         {"bad CRC of IEND", badIendCrc, "checksum"},
+        {"bad CRC of an ancillary chunk before the image data", BuildPng(badAncillaryBefore), "checksum"},
+        {"bad CRC of an ancillary chunk after the image data", BuildPng(badAncillaryAfter), "tEXt chunk's checksum"},
     };
 }
 
