@@ -97,10 +97,12 @@ protected:
         QTest::keyClick(grid, static_cast<Qt::Key>(key), modifiers);
     }
 
-    void Wheel(int delta) {
-        const QPoint at = Center(0, 0);
-        QWheelEvent event(at, View()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+    void Wheel(int delta) { Wheel({}, {0, delta}); }
+    void Wheel(QPoint pixels, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               std::optional<QPoint> at = {}) {
+        const QPoint where = at.value_or(Center(0, 0));
+        QWheelEvent event(where, View()->mapToGlobal(where), pixels, angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(View(), &event);
     }
 
@@ -317,49 +319,74 @@ TEST_F(DrawGridTest, ScrollsSidewaysWhenTheColumnsOverflow) {
     EXPECT_EQ(grid->LeftCol(), 0);
 }
 
+// A wheel or touchpad event: eighths of a degree, or pixels when Pixels is set.
+struct TTurn {
+    QPoint Delta;
+    bool Pixels = false;
+    Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
+};
+
 struct TWheelCase {
     const char* Name;
-    TCell Start;
-    std::vector<int> Deltas;
-    std::set<TCell> Refused;
-    TLog Expected;
-    TCell After;
+    bool Wide;  // thirty columns, which scroll sideways
+    int Zoom;
+    std::vector<TTurn> Turns;
+    int Rows;  // how far the top row moves down
+    int Cols;  // and the left column right
 };
 
 void PrintTo(const TWheelCase& c, std::ostream* out) { *out << c.Name; }
 
-// A fresh grid per case: the wheel keeps the part of a notch it has not used yet.
+// A fresh grid per case: the wheel keeps the part of a step it has not used yet.
 class WheelTest : public DrawGridTest, public ::testing::WithParamInterface<TWheelCase> {};
 
-TEST_P(WheelTest, StepsMoveOneRow) {
+// Three lines a notch, as the desktop's setting says; a line is a row (a column sideways). The current
+// cell and the selection stay as they are, and the owner is asked nothing.
+TEST_P(WheelTest, ScrollsTheViewOnly) {
     const TWheelCase& c = GetParam();
+    const int columns = c.Wide ? 30 : 10;
+    const int lines = QApplication::wheelScrollLines();
+    QApplication::setWheelScrollLines(3);
+    grid->SetRowCount(100);
+    grid->SetColCount(columns);
+    grid->SetZoom(c.Zoom);
     Show();
-    GoTo(c.Start.first, c.Start.second);
-    refused = c.Refused;
-    for (int delta : c.Deltas) Wheel(delta);
-    EXPECT_EQ(log, c.Expected);
-    EXPECT_EQ(Current(), c.After);
-    EXPECT_TRUE(CurrentInView());
+    GoTo(1, 1);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::ShiftModifier, Center(0, 2));
+    log.clear();
+    selections.clear();
+    const int top = grid->TopRow();
+    const int left = grid->LeftCol();
+    for (const TTurn& turn : c.Turns) Wheel(turn.Pixels ? turn.Delta : QPoint(), turn.Pixels ? QPoint() : turn.Delta);
+    QApplication::setWheelScrollLines(lines);
+    EXPECT_EQ(grid->TopRow() - top, c.Rows);
+    EXPECT_EQ(grid->LeftCol() - left, c.Cols);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(selections.empty());
+    EXPECT_EQ(Current(), TCell(0, 2));
+    EXPECT_EQ(grid->SelectedCount(), columns);
+    EXPECT_EQ(grid->Zoom(), c.Zoom);
 }
+
+const int LastTop = 100 - 3;  // a viewport of 121 pixels holds three whole rows at zoom 1
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WheelTest,
-    ::testing::Values(
-        TWheelCase{"turn back moves down", {2, 3}, {-120}, {}, {{2, 4, 2, 3}}, {2, 4}},
-        TWheelCase{"turn forward moves up", {2, 3}, {120}, {}, {{2, 2, 2, 3}}, {2, 2}},
-        TWheelCase{"two notches in one event ask twice", {2, 3}, {-240}, {}, {{2, 4, 2, 3}, {2, 5, 2, 4}}, {2, 5}},
-        TWheelCase{"half notches add up", {2, 3}, {-60, -60}, {}, {{2, 4, 2, 3}}, {2, 4}},
-        TWheelCase{"a half notch alone is no step", {2, 3}, {-60}, {}, {}, {2, 3}},
-        TWheelCase{"refused step stays", {2, 3}, {-120}, {{2, 4}}, {{2, 4, 2, 3}}, {2, 3}},
-        TWheelCase{"refused steps each ask", {2, 3}, {-240}, {{2, 4}}, {{2, 4, 2, 3}, {2, 4, 2, 3}}, {2, 3}},
-        TWheelCase{"forward on the first row", {2, 0}, {120}, {}, {}, {2, 0}},
-        TWheelCase{"back on the last row", {2, 9}, {-120}, {}, {}, {2, 9}},
-        TWheelCase{"down past the page scrolls",
-                   {2, 0},
-                   {-120, -120, -120, -120, -120},
-                   {},
-                   {{2, 1, 2, 0}, {2, 2, 2, 1}, {2, 3, 2, 2}, {2, 4, 2, 3}, {2, 5, 2, 4}},
-                   {2, 5}}),
+    ::testing::Values(TWheelCase{"a notch back scrolls down three rows", false, 1, {{{0, -120}}}, 3, 0},
+                      TWheelCase{"a notch forward at the top stays", false, 1, {{{0, 120}}}, 0, 0},
+                      TWheelCase{"two notches in one event", false, 1, {{{0, -240}}}, 6, 0},
+                      TWheelCase{"back and forward", false, 1, {{{0, -240}}, {{0, 120}}}, 3, 0},
+                      TWheelCase{"a third of a notch is a row", false, 1, {{{0, -40}}}, 1, 0},
+                      TWheelCase{"small turns add up", false, 1, {{{0, -20}}, {{0, -20}}}, 1, 0},
+                      TWheelCase{"a sixth of a notch alone is no row", false, 1, {{{0, -20}}}, 0, 0},
+                      TWheelCase{"scrolling stops at the last page", false, 1, {{{0, -120 * 40}}}, LastTop, 0},
+                      TWheelCase{"a row's pixels are a row", false, 1, {{{0, -33}, true}}, 1, 0},
+                      TWheelCase{"pixels add up to rows", false, 1, {{{0, -20}, true}, {{0, -50}, true}}, 2, 0},
+                      TWheelCase{"fewer pixels than a row", false, 1, {{{0, -32}, true}}, 0, 0},
+                      TWheelCase{
+                          "pixels at zoom 2 count its rows", false, 2, {{{0, -64}, true}, {{0, -1}, true}}, 1, 0},
+                      TWheelCase{"a notch sideways scrolls columns", true, 1, {{{-120, 0}}}, 0, 3},
+                      TWheelCase{"pixels sideways", true, 1, {{{-70, 0}, true}}, 0, 2}),
     [](const ::testing::TestParamInfo<TWheelCase>& info) {
         std::string name = info.param.Name;
         for (char& ch : name)
@@ -419,9 +446,8 @@ TEST_F(DrawGridTest, ThrowingSelectHandlerCountsAsRefused) {
     grid->OnSelectCell = [](int, int, bool&) { throw std::runtime_error("no tile here"); };
     Click(4, 2);
     Key(Qt::Key_Down);
-    Wheel(-120);
     EXPECT_EQ(Current(), TCell(1, 1));
-    EXPECT_EQ(errors, (std::vector<std::string>(3, "no tile here")));
+    EXPECT_EQ(errors, (std::vector<std::string>(2, "no tile here")));
 
     // Called directly, the shrink lets the exception out to its caller, with the cell inside the grid.
     grid->OnSelectCell = select;
@@ -697,15 +723,16 @@ const TSelectCase SelectCases[] = {
      {4, 1},
      {14},
      2},
-    {"the wheel goes back to one cell",
+    {"the wheel keeps the range",
      [](T& t) {
          t.Press(15, Shift);
          t.Turn(-120);
+         t.Turn(120);
      },
-     {{5, 1, 2, 1}, {5, 2, 5, 1}},
-     {5, 2},
-     {25},
-     2},
+     {{5, 1, 2, 1}},
+     {5, 1},
+     {12, 13, 14, 15},
+     1},
     {"ctrl click adds cells",
      [](T& t) {
          t.Press(40, Ctrl);
