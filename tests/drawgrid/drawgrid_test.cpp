@@ -2,6 +2,7 @@
 // meanwhile, and which cells it draws where.
 #include "drawgrid.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
@@ -954,6 +955,244 @@ TEST_F(DrawGridTest, TooltipsComeFromTheOwner) {
     };
     EXPECT_EQ(hint(Center(3, 0)), "cell 3");
     EXPECT_EQ(hint(Center(4, 0)), "cell 4");
+}
+
+}  // namespace
+
+namespace {
+
+// Cells, lines, scroll ranges and the owner's canvas at every zoom.
+TEST_F(DrawGridTest, ZoomScalesTheCellsNotTheLines) {
+    std::vector<int> told;
+    QObject::connect(grid, &TDrawGrid::ZoomChanged, [&](int zoom) { told.push_back(zoom); });
+    grid->SetRowCount(100);
+    Show();
+    EXPECT_EQ(grid->Zoom(), 1);
+    for (int zoom = TDrawGrid::MinZoom; zoom <= TDrawGrid::MaxZoom; ++zoom) {
+        SCOPED_TRACE(zoom);
+        grid->SetZoom(zoom);
+        const int pitch = 32 * zoom + 1;
+        EXPECT_EQ(grid->CellRect(0, 0), QRect(0, 0, 32 * zoom, 32 * zoom));
+        EXPECT_EQ(grid->CellRect(2, 1), QRect(2 * pitch, pitch, 32 * zoom, 32 * zoom));
+        EXPECT_EQ(grid->verticalScrollBar()->maximum(), 100 - std::max(1, (View()->height() + 1) / pitch));
+        int col = -1, row = -1;
+        ASSERT_TRUE(grid->MouseToCell(QPoint(pitch + 32 * zoom - 1, pitch - 1), col, row));
+        EXPECT_EQ(TCell(col, row), TCell(1, 0));
+    }
+    EXPECT_EQ(told, (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+    told.clear();
+    grid->SetZoom(8);
+    grid->SetZoom(99);
+    EXPECT_TRUE(told.empty());
+    grid->SetZoom(-3);
+    EXPECT_EQ(grid->Zoom(), 1);
+    EXPECT_EQ(told, std::vector<int>{1});
+}
+
+// A 32 x 32 picture of one-pixel checks, drawn as the editor draws a tile, comes out in blocks of
+// zoom x zoom pixels of the two colours only, with one line pixel between cells.
+TEST_F(DrawGridTest, ZoomedCellsArePixelBlocksWithoutSmoothing) {
+    QImage checks(32, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) checks.setPixel(x, y, (x + y) % 2 ? qRgb(250, 10, 10) : qRgb(10, 10, 250));
+    std::vector<QRect> rects;
+    grid->OnDrawCell = [&](int, int, QPainter& canvas, const QRect& rect) {
+        rects.push_back(rect);
+        canvas.setCompositionMode(QPainter::CompositionMode_Source);
+        canvas.drawImage(rect.topLeft(), checks);
+    };
+    Show();
+    Focus(other);  // no focus rectangle over the pixels
+    for (int zoom : {2, 3, 8}) {
+        SCOPED_TRACE(zoom);
+        grid->SetZoom(zoom);
+        rects.clear();
+        const QImage shot = View()->grab().toImage();
+        const QRect cell = grid->CellRect(0, 0);
+        ASSERT_FALSE(rects.empty());
+        EXPECT_EQ(rects.front(), QRect(cell.topLeft(), QSize(32, 32)));
+        int wrong = 0;
+        for (int y = 0; y < std::min(cell.height(), shot.height()); ++y)
+            for (int x = 0; x < cell.width(); ++x) wrong += shot.pixel(x, y) != checks.pixel(x / zoom, y / zoom);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_NE(shot.pixel(cell.right() + 1, 0), checks.pixel(0, 0));
+        EXPECT_NE(shot.pixel(cell.right() + 1, 0), checks.pixel(1, 0));
+        EXPECT_EQ(shot.pixel(cell.right() + 2, 0), checks.pixel(0, 0));
+    }
+}
+
+// Ctrl with the wheel zooms by a step a notch and keeps the cell under the pointer where it is; the
+// current cell and the selection stay, and the owner is asked nothing.
+TEST_F(DrawGridTest, CtrlWheelZoomsAroundThePointer) {
+    std::vector<int> told;
+    QObject::connect(grid, &TDrawGrid::ZoomChanged, [&](int zoom) { told.push_back(zoom); });
+    grid->SetRowCount(100);
+    grid->SetColCount(30);
+    Show();
+    GoTo(3, 41);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::ShiftModifier, Center(5, 41));
+    log.clear();
+    const QPoint pointer = Center(4, grid->TopRow() + 1);
+    const TCell under(4, grid->TopRow() + 1);
+    const auto cellAt = [&] {
+        int col = -1, row = -1;
+        grid->MouseToCell(pointer, col, row);
+        return TCell(col, row);
+    };
+    const auto zoomBy = [&](int angle) { Wheel({}, {0, angle}, Qt::ControlModifier, pointer); };
+    zoomBy(120);
+    EXPECT_EQ(grid->Zoom(), 2);
+    EXPECT_EQ(cellAt(), under);
+    zoomBy(240);
+    EXPECT_EQ(grid->Zoom(), 4);
+    EXPECT_EQ(cellAt(), under);
+    zoomBy(60);  // half a notch waits for the other half
+    EXPECT_EQ(grid->Zoom(), 4);
+    zoomBy(60);
+    EXPECT_EQ(grid->Zoom(), 5);
+    zoomBy(120 * 10);
+    EXPECT_EQ(grid->Zoom(), 8);
+    zoomBy(-120 * 7);
+    EXPECT_EQ(grid->Zoom(), 1);
+    EXPECT_EQ(cellAt(), under);
+    EXPECT_EQ(told, (std::vector<int>{2, 4, 5, 8, 1}));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(Current(), TCell(5, 41));
+    EXPECT_EQ(grid->Selection(), (std::vector<int>{3 + 41 * 30, 4 + 41 * 30, 5 + 41 * 30}));
+}
+
+// Presses, Shift and Ctrl, drags and tooltips find their cells at every zoom.
+TEST_F(DrawGridTest, MouseAndTooltipsAtEveryZoom) {
+    grid->OnCellHint = [](int col, int row) { return QStringLiteral("%1,%2").arg(col).arg(row); };
+    // Room for three cells across and two down at the largest zoom.
+    window.resize(900, 700);
+    grid->setGeometry(8, 8, 880, 680);
+    Show();
+    for (int zoom = TDrawGrid::MinZoom; zoom <= TDrawGrid::MaxZoom; ++zoom) {
+        SCOPED_TRACE(zoom);
+        grid->SetZoom(zoom);
+        GoTo(0, 0);
+        // The last pixel of cell 1,0 and the first of 0,1.
+        const QPoint end = grid->CellRect(1, 0).bottomRight();
+        QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, end);
+        QTest::mouseClick(View(), Qt::LeftButton, Qt::ControlModifier, grid->CellRect(0, 1).topLeft());
+        EXPECT_EQ(log, (TLog{{1, 0, 0, 0}, {0, 1, 1, 0}}));
+        EXPECT_EQ(grid->Selection(), (std::vector<int>{1, 10}));
+        QHelpEvent help(QEvent::ToolTip, end, View()->mapToGlobal(end));
+        QApplication::sendEvent(View(), &help);
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("1,0"));
+        log.clear();
+        const QPoint next = grid->CellRect(2, 0).topLeft();
+        QTest::mousePress(View(), Qt::LeftButton, Qt::ShiftModifier, Center(0, 0));
+        QTest::mouseMove(View(), next);
+        QTest::mouseRelease(View(), Qt::LeftButton, Qt::ShiftModifier, next);
+        EXPECT_EQ(log, (TLog{{0, 0, 0, 1}, {2, 0, 0, 0}}));
+        EXPECT_EQ(grid->Selection(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    }
+}
+
+// The outline: two solid rings, a black one around a yellow one, a pixel each per zoom step, round the
+// current cell, with the focus or without; off, the focus rectangle is the only mark.
+TEST_F(DrawGridTest, OutlineOfTheCurrentCell) {
+    const QRgb tile = qRgb(0, 0, 0);
+    grid->OnDrawCell = [&](int, int, QPainter& canvas, const QRect& rect) { canvas.fillRect(rect, QColor(tile)); };
+    Show();
+    GoTo(2, 1);
+    Focus(other);
+    EXPECT_FALSE(grid->OutlineCurrent());
+    const QImage plain = View()->grab().toImage();
+    EXPECT_EQ(plain.pixel(grid->CellRect(2, 1).topLeft()), tile);
+
+    grid->SetOutlineCurrent(true);
+    for (int zoom : {1, 3}) {
+        for (bool focused : {false, true}) {
+            SCOPED_TRACE(std::to_string(zoom) + (focused ? " with the focus" : " without"));
+            grid->SetZoom(zoom);
+            Focus(focused ? static_cast<QWidget*>(grid) : other);
+            const QImage shot = View()->grab().toImage();
+            const QRect cell = grid->CellRect(2, 1);
+            for (int i = 0; i < cell.width() / 2; ++i) {
+                const QRgb want = i < zoom ? qRgb(0, 0, 0) : i < 2 * zoom ? qRgb(255, 216, 0) : tile;
+                EXPECT_EQ(shot.pixel(cell.left() + i, cell.center().y()), want) << i;
+                EXPECT_EQ(shot.pixel(cell.center().x(), cell.bottom() - i), want) << i;
+            }
+            // Every other cell shows its tile alone.
+            const QRect next = grid->CellRect(3, 1);
+            EXPECT_EQ(shot.pixel(next.left() + zoom, next.center().y()), tile);
+        }
+    }
+    Key(Qt::Key_Right);
+    const QImage moved = View()->grab().toImage();
+    EXPECT_EQ(moved.pixel(grid->CellRect(2, 1).topLeft() + QPoint(4, 4)), tile);
+    EXPECT_EQ(moved.pixel(grid->CellRect(3, 1).topLeft() + QPoint(4, 4)), qRgb(255, 216, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The grid is a table of its cells for a screen reader: each named by its tooltip, selected and focused as
+// the grid has it. (The focus events need the desktop's accessibility bus: tests/drawgrid/atspi_test.py.)
+TEST_F(DrawGridTest, CellsForAssistiveTechnology) {
+    grid->OnCellHint = [](int col, int row) {
+        return row < 5 ? QStringLiteral("編號 %1").arg(col + row * 10) : QString();
+    };
+    Show();
+    Focus(grid);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    QAccessibleTableInterface* cells = table->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->rowCount(), 10);
+    EXPECT_EQ(cells->columnCount(), 10);
+    EXPECT_EQ(table->childCount(), 100);
+
+    QAccessibleInterface* cell = cells->cellAt(1, 2);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->role(), QAccessible::Cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("編號 12"));
+    QAccessibleInterface* low = cells->cellAt(7, 0);
+    EXPECT_EQ(low->text(QAccessible::Name), QString());
+    EXPECT_EQ(cell, table->child(12));
+    EXPECT_EQ(table->indexOfChild(cell), 12);
+    EXPECT_EQ(cell->parent(), table);
+    EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 1);
+    EXPECT_EQ(cell->tableCellInterface()->columnIndex(), 2);
+    EXPECT_EQ(cell->rect(), QRect(View()->mapToGlobal(grid->CellRect(2, 1).topLeft()), QSize(32, 32)));
+    EXPECT_EQ(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+    EXPECT_EQ(cells->cellAt(10, 0), nullptr);
+    EXPECT_EQ(table->child(100), nullptr);
+
+    // The focus follows the current cell, also past a refused one.
+    EXPECT_EQ(table->focusChild(), cells->cellAt(0, 0));
+    GoTo(2, 1);
+    EXPECT_TRUE(cell->state().focused);
+    EXPECT_EQ(table->focusChild(), cell);
+    refused = {{3, 1}};
+    Key(Qt::Key_Right);
+    EXPECT_EQ(table->focusChild(), cell);
+
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::ShiftModifier, Center(5, 1));
+    EXPECT_EQ(table->focusChild(), cells->cellAt(1, 5));
+    EXPECT_EQ(cells->selectedCellCount(), 4);
+    EXPECT_TRUE(cell->state().selected);
+    EXPECT_FALSE(cell->state().focused);
+    EXPECT_FALSE(cells->cellAt(1, 6)->state().selected);
+    EXPECT_EQ(cells->selectedCells().front(), cell);
+
+    // Without the focus no cell has it; scrolled out of view a cell is off the screen.
+    Focus(other);
+    EXPECT_FALSE(cells->cellAt(1, 5)->state().focused);
+    EXPECT_EQ(table->focusChild(), nullptr);
+    grid->SetRowCount(100);
+    EXPECT_TRUE(cells->cellAt(90, 0)->state().offscreen);
+    EXPECT_FALSE(cell->state().offscreen);
+    grid->SetRowCount(5);
+    // A cell that the grid no longer has is no longer valid.
+    EXPECT_FALSE(low->isValid());
+    EXPECT_EQ(cells->cellAt(7, 0), nullptr);
+    EXPECT_TRUE(cell->isValid());
 }
 
 }  // namespace
