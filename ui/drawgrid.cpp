@@ -599,7 +599,8 @@ void TDrawGrid::resizeEvent(QResizeEvent* event) {
 void TDrawGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update(CellRect(FCol, FRow));
-    ReportCurrentCell();
+    // After the toolkit has told that the grid itself has the focus, which it does once this returns.
+    QMetaObject::invokeMethod(this, &TDrawGrid::ReportCurrentCell, Qt::QueuedConnection);
 }
 
 void TDrawGrid::focusOutEvent(QFocusEvent* event) {
