@@ -22,6 +22,8 @@ case "${1:-}" in
     packages+=(python3 python3-pil libbenchmark-dev)
     # A real X server with a small window manager for the focus tests.
     packages+=(xvfb xauth openbox xdotool x11-utils)
+    # The grid read over the desktop's accessibility bus, on a session bus of its own.
+    packages+=(dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0)
     # The checks of the installed desktop files, the MIME type and the Debian package.
     packages+=(desktop-file-utils appstream shared-mime-info xdg-utils dpkg-dev lintian file libglib2.0-bin)
     # The fuzz targets: clang's libFuzzer and its sanitizer runtimes.

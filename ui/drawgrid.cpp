@@ -1,5 +1,7 @@
 #include "drawgrid.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -16,10 +18,10 @@
 #include <iterator>
 #include <utility>
 
+#include "drawgridaccess.h"
+
 namespace {
 
-// One-pixel lines between all cells.
-constexpr int LineWidth = 1;
 // One notch of a classic mouse wheel.
 constexpr int WheelNotch = 120;
 
@@ -66,9 +68,24 @@ void DrawSelectionMark(QPainter& painter, const QRect& rect, QColor highlight) {
     for (const QRect& part : frame) painter.fillRect(part, highlight);
 }
 
+// The current cell with marks on: a yellow ring inside a black one, so that one of them stands out on any
+// tile, each a pixel wide at zoom 1.
+void DrawOutline(QPainter& painter, const QRect& rect) {
+    TPainterState state(painter);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const auto ring = [&](const QRect& outer, const QColor& colour) {
+        const QRegion frame = QRegion(outer).subtracted(QRegion(outer.adjusted(1, 1, -1, -1)));
+        for (const QRect& part : frame) painter.fillRect(part, colour);
+    };
+    ring(rect, Qt::black);
+    ring(rect.adjusted(1, 1, -1, -1), QColor(255, 216, 0));
+}
+
 }  // namespace
 
 TDrawGrid::TDrawGrid(QWidget* parent) : QAbstractScrollArea(parent) {
+    InstallDrawGridAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -93,6 +110,10 @@ void TDrawGrid::ChangeCount(int& field, int count) {
     field = count;
     UpdateScrollBars();
     viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
+        QAccessible::updateAccessibility(&event);
+    }
     // Cell numbers change with the column count, and cells may have left the grid.
     try {
         KeepCurrentInGrid();
@@ -125,15 +146,14 @@ void TDrawGrid::KeepCurrentInGrid() {
 
 QRect TDrawGrid::CellRect(int col, int row) const {
     if (col < 0 || col >= FColCount || row < 0 || row >= FRowCount) return QRect();
-    return QRect((col - LeftCol()) * (FColWidth + LineWidth), (row - TopRow()) * (FRowHeight + LineWidth), FColWidth,
-                 FRowHeight);
+    return QRect((col - LeftCol()) * PitchX(), (row - TopRow()) * PitchY(), CellWidth(), CellHeight());
 }
 
 // A line belongs to the cell left of it or above it, as in the classic grid.
 bool TDrawGrid::MouseToCell(const QPoint& point, int& col, int& row) const {
     if (point.x() < 0 || point.y() < 0) return false;
-    const int c = LeftCol() + point.x() / (FColWidth + LineWidth);
-    const int r = TopRow() + point.y() / (FRowHeight + LineWidth);
+    const int c = LeftCol() + point.x() / PitchX();
+    const int r = TopRow() + point.y() / PitchY();
     if (c >= FColCount || r >= FRowCount) return false;
     col = c;
     row = r;
@@ -163,8 +183,13 @@ bool TDrawGrid::SelectCells(const std::vector<int>& cells) {
 void TDrawGrid::SetSelection(std::set<int> cells) {
     // Marks are drawn only while several cells are selected, so a change among single cells needs no
     // repaint beyond the focus rectangle's.
-    if (cells != FSelected && (cells.size() > 1 || FSelected.size() > 1)) viewport()->update();
+    if (cells == FSelected) return;
+    if (cells.size() > 1 || FSelected.size() > 1) viewport()->update();
     FSelected = std::move(cells);
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::SelectionWithin);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TDrawGrid::SelectTo(TSelectMode mode) {
@@ -218,7 +243,7 @@ QSize TDrawGrid::sizeHint() const {
     const int cols = std::min(FColCount, 10);
     const int rows = std::min(FRowCount, 10);
     const int frame = 2 * frameWidth();
-    return QSize(cols * (FColWidth + LineWidth) + frame, rows * (FRowHeight + LineWidth) + frame);
+    return QSize(cols * PitchX() + frame, rows * PitchY() + frame);
 }
 
 bool TDrawGrid::TrySelect(int col, int row) {
@@ -244,15 +269,20 @@ void TDrawGrid::SetCurrent(int col, int row) {
     FCol = col;
     FRow = row;
     viewport()->update(CellRect(FCol, FRow));
+    ReportCurrentCell();
 }
 
-int TDrawGrid::FullVisibleCols() const {
-    return std::max(1, (viewport()->width() + LineWidth) / (FColWidth + LineWidth));
+// A screen reader reads the cell that has the focus: the current cell, while the grid has it.
+void TDrawGrid::ReportCurrentCell() {
+    if (!QAccessible::isActive() || !hasFocus()) return;
+    QAccessibleEvent event(this, QAccessible::Focus);
+    event.setChild(AccessibleCellIndex(*this, FCol, FRow));
+    QAccessible::updateAccessibility(&event);
 }
 
-int TDrawGrid::FullVisibleRows() const {
-    return std::max(1, (viewport()->height() + LineWidth) / (FRowHeight + LineWidth));
-}
+int TDrawGrid::FullVisibleCols() const { return std::max(1, (viewport()->width() + LineWidth) / PitchX()); }
+
+int TDrawGrid::FullVisibleRows() const { return std::max(1, (viewport()->height() + LineWidth) / PitchY()); }
 
 // The scroll bars count cells, not pixels: the grid shows whole cells from its left column and top row.
 void TDrawGrid::UpdateScrollBars() {
@@ -316,8 +346,8 @@ void TDrawGrid::PaintCells(const QRect& area, std::exception_ptr& error) {
     painter.fillRect(area, face);
 
     // Only the cells the repaint touches: the cost follows the viewport, not the row count.
-    const int pitchX = FColWidth + LineWidth;
-    const int pitchY = FRowHeight + LineWidth;
+    const int pitchX = PitchX();
+    const int pitchY = PitchY();
     const int firstCol = LeftCol() + std::max(0, area.left()) / pitchX;
     const int lastCol = std::min(FColCount - 1, LeftCol() + std::max(0, area.right()) / pitchX);
     const int firstRow = TopRow() + std::max(0, area.top()) / pitchY;
@@ -334,19 +364,35 @@ void TDrawGrid::PaintCells(const QRect& area, std::exception_ptr& error) {
     for (int row = firstRow; row <= lastRow; ++row)
         painter.fillRect(first.left(), CellRect(firstCol, row).bottom() + 1, spanX, LineWidth, LineColor());
 
+    // The owner, the selection mark and the outline draw at zoom 1, on a canvas that enlarges each of
+    // their pixels to a block of Zoom() x Zoom() without smoothing.
+    const QSize unzoomed(FColWidth, FRowHeight);
+    const QColor highlight = palette().color(QPalette::Highlight);
     try {
         for (int row = firstRow; row <= lastRow; ++row) {
             for (int col = firstCol; col <= lastCol; ++col) {
-                const QRect rect = CellRect(col, row);
-                painter.fillRect(rect, face);
-                if (OnDrawCell) {
+                const QRect cell = CellRect(col, row);
+                painter.fillRect(cell, face);
+                const bool current = col == FCol && row == FRow;
+                const bool selected = FSelected.size() > 1 && FSelected.contains(CellNumber(col, row));
+                if (OnDrawCell || selected || (current && FOutlineCurrent)) {
                     TPainterState state(painter);
-                    painter.setClipRect(rect, Qt::IntersectClip);
-                    OnDrawCell(col, row, painter, rect);
+                    painter.setClipRect(cell, Qt::IntersectClip);
+                    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+                    if (FZoom != 1) {
+                        painter.translate(cell.topLeft());
+                        painter.scale(FZoom, FZoom);
+                        painter.translate(-cell.topLeft());
+                    }
+                    const QRect rect(cell.topLeft(), unzoomed);
+                    if (OnDrawCell) {
+                        TPainterState own(painter);
+                        OnDrawCell(col, row, painter, rect);
+                    }
+                    if (selected) DrawSelectionMark(painter, rect, highlight);
+                    if (current && FOutlineCurrent) DrawOutline(painter, rect);
                 }
-                if (FSelected.size() > 1 && FSelected.contains(CellNumber(col, row)))
-                    DrawSelectionMark(painter, rect, palette().color(QPalette::Highlight));
-                if (col == FCol && row == FRow && hasFocus()) DrawFocusRect(painter, rect);
+                if (current && !FOutlineCurrent && hasFocus()) DrawFocusRect(painter, cell);
             }
         }
     } catch (...) {
@@ -473,22 +519,76 @@ void TDrawGrid::keyPressEvent(QKeyEvent* event) {
     });
 }
 
+// As in every other view, the wheel scrolls and leaves the current cell and the selection alone.
 void TDrawGrid::wheelEvent(QWheelEvent* event) {
-    const int delta = event->angleDelta().y();
-    if (delta == 0) {
-        QAbstractScrollArea::wheelEvent(event);
-        return;
-    }
     event->accept();
-    // Each notch moves the current cell one row, up for a forward turn; fine-grained wheels add up.
-    FWheelDelta += delta;
-    const int notches = FWheelDelta / WheelNotch;
-    FWheelDelta %= WheelNotch;
-    const int step = notches > 0 ? -1 : 1;
-    Shielded([&] {
-        for (int i = 0; i < std::abs(notches); ++i)
-            if (MoveTo(FCol, FRow + step)) SelectTo(TSelectMode::Single);
-    });
+    if (event->modifiers() & Qt::ControlModifier)
+        ZoomByWheel(event);
+    else
+        ScrollByWheel(event);
+}
+
+// A touchpad's pixels when it sends them, else the wheel's angle in the desktop's lines, a line being a
+// row or a column; what is left of a step waits for the next event.
+void TDrawGrid::ScrollByWheel(QWheelEvent* event) {
+    QPoint steps;
+    const QPoint pixels = event->pixelDelta();
+    if (!pixels.isNull()) {
+        FPixelRest += pixels;
+        steps = {FPixelRest.x() / PitchX(), FPixelRest.y() / PitchY()};
+        FPixelRest -= QPoint(steps.x() * PitchX(), steps.y() * PitchY());
+    } else {
+        FWheelRest += event->angleDelta() * QApplication::wheelScrollLines();
+        // QPoint's own division rounds; a step is made only by a whole one.
+        steps = {FWheelRest.x() / WheelNotch, FWheelRest.y() / WheelNotch};
+        FWheelRest -= steps * WheelNotch;
+    }
+    // A forward turn shows the rows above.
+    if (steps.y() != 0) verticalScrollBar()->setValue(TopRow() - steps.y());
+    if (steps.x() != 0) horizontalScrollBar()->setValue(LeftCol() - steps.x());
+}
+
+void TDrawGrid::ZoomByWheel(QWheelEvent* event) {
+    const QPoint angle = event->angleDelta();
+    FZoomRest += angle.y() != 0 ? angle.y() : angle.x();
+    const int steps = FZoomRest / WheelNotch;
+    FZoomRest -= steps * WheelNotch;
+    if (steps != 0) SetZoomAt(FZoom + steps, event->position().toPoint());
+}
+
+void TDrawGrid::SetZoom(int zoom) {
+    const QRect current = CellRect(FCol, FRow);
+    SetZoomAt(zoom, viewport()->rect().contains(current) ? current.topLeft() : QPoint(0, 0));
+}
+
+// The scroll bars count whole cells: the cell under the anchor keeps its place when the new left column
+// and top row can be as far in as it needs.
+void TDrawGrid::SetZoomAt(int zoom, const QPoint& anchor) {
+    zoom = std::clamp(zoom, MinZoom, MaxZoom);
+    if (zoom == FZoom) return;
+    const QPoint at(std::max(0, anchor.x()), std::max(0, anchor.y()));
+    const int col = LeftCol() + at.x() / PitchX();
+    const int row = TopRow() + at.y() / PitchY();
+    FZoom = zoom;
+    FPixelRest = {};
+    UpdateScrollBars();
+    horizontalScrollBar()->setValue(col - at.x() / PitchX());
+    verticalScrollBar()->setValue(row - at.y() / PitchY());
+    updateGeometry();
+    viewport()->update();
+    emit ZoomChanged(FZoom);
+}
+
+void TDrawGrid::SetOutlineCurrent(bool on) {
+    if (on == FOutlineCurrent) return;
+    FOutlineCurrent = on;
+    viewport()->update(CellRect(FCol, FRow));
+}
+
+QString TDrawGrid::CellHint(int col, int row) {
+    QString text;
+    if (OnCellHint) Shielded([&] { text = OnCellHint(col, row); });
+    return text;
 }
 
 void TDrawGrid::resizeEvent(QResizeEvent* event) {
@@ -499,6 +599,8 @@ void TDrawGrid::resizeEvent(QResizeEvent* event) {
 void TDrawGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     viewport()->update(CellRect(FCol, FRow));
+    // After the toolkit has told that the grid itself has the focus, which it does once this returns.
+    QMetaObject::invokeMethod(this, &TDrawGrid::ReportCurrentCell, Qt::QueuedConnection);
 }
 
 void TDrawGrid::focusOutEvent(QFocusEvent* event) {
@@ -512,8 +614,7 @@ bool TDrawGrid::viewportEvent(QEvent* event) {
     if (event->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(event);
     const auto* help = static_cast<QHelpEvent*>(event);
     int col = 0, row = 0;
-    QString text;
-    if (OnCellHint && MouseToCell(help->pos(), col, row)) Shielded([&] { text = OnCellHint(col, row); });
+    const QString text = MouseToCell(help->pos(), col, row) ? CellHint(col, row) : QString();
     if (text.isEmpty())
         QToolTip::hideText();
     else

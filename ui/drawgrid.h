@@ -2,7 +2,9 @@
 // A grid of equal cells drawn by its owner, with the select-cell protocol: the grid asks before it makes
 // any cell current, and a refused cell leaves the current one where it is. Shift and Ctrl extend the
 // selection beyond the current cell; every cell selected that way was first accepted as the current one.
+// The cells zoom in whole steps; the wheel scrolls the view, Ctrl with it zooms.
 #include <QAbstractScrollArea>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <exception>
@@ -36,8 +38,22 @@ public:
     int LeftCol() const;
     int TopRow() const;
 
+    // A cell's size at zoom 1; at zoom z a cell is z times as wide and high, the lines stay one pixel.
     int DefaultColWidth() const { return FColWidth; }
     int DefaultRowHeight() const { return FRowHeight; }
+
+    static constexpr int MinZoom = 1;
+    static constexpr int MaxZoom = 8;
+    int Zoom() const { return FZoom; }
+    // Clamped to MinZoom..MaxZoom. The current cell stays where it is on the screen when it is in view.
+    void SetZoom(int zoom);
+    // Keeps the cell under a viewport point under it, as far as the grid can scroll.
+    void SetZoomAt(int zoom, const QPoint& anchor);
+
+    // A solid outline around the current cell, drawn with or without the focus (the owner's marks
+    // option); off, the current cell shows only the dotted focus rectangle while the grid has the focus.
+    bool OutlineCurrent() const { return FOutlineCurrent; }
+    void SetOutlineCurrent(bool on);
 
     // Rectangle of a cell in viewport coordinates (empty when the cell is off the grid). A cell that is
     // scrolled out of view gets its rectangle outside the viewport.
@@ -59,20 +75,29 @@ public:
     // False, with nothing changed, when there is no cell or the first is refused.
     bool SelectCells(const std::vector<int>& cells);
 
-    // Draws one cell into rect on the grid's canvas, after the default background.
+    // Draws one cell into rect on the grid's canvas, after the default background. The canvas is scaled
+    // by Zoom() without smoothing, so rect is always DefaultColWidth x DefaultRowHeight, with its top left
+    // at CellRect's; what is drawn into it at zoom 1 comes out enlarged, pixel for pixel.
     std::function<void(int col, int row, QPainter& canvas, const QRect& rect)> OnDrawCell;
     // Asked before a cell becomes current; canSelect arrives true, set it false to refuse.
     std::function<void(int col, int row, bool& canSelect)> OnSelectCell;
     // Told after a mouse press, a drag, a key or SelectCells has changed which cells are selected.
     std::function<void()> OnSelectionChange;
-    // The tooltip of a cell; an empty text shows none.
+    // The tooltip of a cell, also its name for a screen reader; an empty text shows none.
     std::function<QString(int col, int row)> OnCellHint;
     // Receives an exception that one of the handlers above let out while the grid was handling a mouse,
-    // key, wheel or paint event (it must not travel on into Qt). Without it the grid logs a warning.
-    // The request that raised counts as refused; a failed paint is reported after the paint event.
+    // key, paint or tooltip event or a screen reader's question (it must not travel on into Qt). Without
+    // it the grid logs a warning. The request that raised counts as refused; a failed paint is reported
+    // after the paint event.
     std::function<void(std::exception_ptr error)> OnHandlerError;
 
+    // OnCellHint's text, or none when there is no handler or it throws (which OnHandlerError hears).
+    QString CellHint(int col, int row);
+
     QSize sizeHint() const override;
+
+signals:
+    void ZoomChanged(int zoom);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -88,6 +113,9 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    // One-pixel lines between all cells, at every zoom.
+    static constexpr int LineWidth = 1;
+
     // How a press, and the drag that follows it, changes the selection.
     enum class TSelectMode { Single, Range, Toggle };
 
@@ -103,6 +131,16 @@ private:
     void SelectTo(TSelectMode mode);
     void SetSelection(std::set<int> cells);
     int CellNumber(int col, int row) const { return col + row * FColCount; }
+    // A cell's size and the distance from one cell to the next on the screen, at the current zoom.
+    int CellWidth() const { return FColWidth * FZoom; }
+    int CellHeight() const { return FRowHeight * FZoom; }
+    int PitchX() const { return CellWidth() + LineWidth; }
+    int PitchY() const { return CellHeight() + LineWidth; }
+    // Scrolls by whole rows (columns) for a wheel turn or a touchpad's pixels.
+    void ScrollByWheel(QWheelEvent* event);
+    void ZoomByWheel(QWheelEvent* event);
+    // Tells assistive technology which cell is current, while the grid has the focus.
+    void ReportCurrentCell();
     void ChangeCount(int& field, int count);
     // Puts the current cell back inside the grid after the grid shrank below or beside it.
     void KeepCurrentInGrid();
@@ -126,7 +164,13 @@ private:
     int FRowHeight = 32;
     int FDragCol = -1;
     int FDragRow = -1;
-    int FWheelDelta = 0;
+    int FZoom = 1;
+    bool FOutlineCurrent = false;
+    // What wheel turns and touchpad moves have not yet made into a whole step, per axis: eighths of a
+    // degree times the desktop's wheel lines, pixels, and eighths of a degree for the zoom.
+    QPoint FWheelRest;
+    QPoint FPixelRest;
+    int FZoomRest = 0;
     TSelectMode FDragMode = TSelectMode::Single;
     std::set<int> FSelected{0};
     // Where Shift ranges start: the cell last made current by a plain or Ctrl press or key.

@@ -2,6 +2,7 @@
 // meanwhile, and which cells it draws where.
 #include "drawgrid.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
 #include <QImage>
@@ -97,10 +98,12 @@ protected:
         QTest::keyClick(grid, static_cast<Qt::Key>(key), modifiers);
     }
 
-    void Wheel(int delta) {
-        const QPoint at = Center(0, 0);
-        QWheelEvent event(at, View()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+    void Wheel(int delta) { Wheel({}, {0, delta}); }
+    void Wheel(QPoint pixels, QPoint angle, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+               std::optional<QPoint> at = {}) {
+        const QPoint where = at.value_or(Center(0, 0));
+        QWheelEvent event(where, View()->mapToGlobal(where), pixels, angle, Qt::NoButton, modifiers, Qt::NoScrollPhase,
+                          false);
         QApplication::sendEvent(View(), &event);
     }
 
@@ -317,49 +320,74 @@ TEST_F(DrawGridTest, ScrollsSidewaysWhenTheColumnsOverflow) {
     EXPECT_EQ(grid->LeftCol(), 0);
 }
 
+// A wheel or touchpad event: eighths of a degree, or pixels when Pixels is set.
+struct TTurn {
+    QPoint Delta;
+    bool Pixels = false;
+    Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
+};
+
 struct TWheelCase {
     const char* Name;
-    TCell Start;
-    std::vector<int> Deltas;
-    std::set<TCell> Refused;
-    TLog Expected;
-    TCell After;
+    bool Wide;  // thirty columns, which scroll sideways
+    int Zoom;
+    std::vector<TTurn> Turns;
+    int Rows;  // how far the top row moves down
+    int Cols;  // and the left column right
 };
 
 void PrintTo(const TWheelCase& c, std::ostream* out) { *out << c.Name; }
 
-// A fresh grid per case: the wheel keeps the part of a notch it has not used yet.
+// A fresh grid per case: the wheel keeps the part of a step it has not used yet.
 class WheelTest : public DrawGridTest, public ::testing::WithParamInterface<TWheelCase> {};
 
-TEST_P(WheelTest, StepsMoveOneRow) {
+// Three lines a notch, as the desktop's setting says; a line is a row (a column sideways). The current
+// cell and the selection stay as they are, and the owner is asked nothing.
+TEST_P(WheelTest, ScrollsTheViewOnly) {
     const TWheelCase& c = GetParam();
+    const int columns = c.Wide ? 30 : 10;
+    const int lines = QApplication::wheelScrollLines();
+    QApplication::setWheelScrollLines(3);
+    grid->SetRowCount(100);
+    grid->SetColCount(columns);
+    grid->SetZoom(c.Zoom);
     Show();
-    GoTo(c.Start.first, c.Start.second);
-    refused = c.Refused;
-    for (int delta : c.Deltas) Wheel(delta);
-    EXPECT_EQ(log, c.Expected);
-    EXPECT_EQ(Current(), c.After);
-    EXPECT_TRUE(CurrentInView());
+    GoTo(1, 1);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::ShiftModifier, Center(0, 2));
+    log.clear();
+    selections.clear();
+    const int top = grid->TopRow();
+    const int left = grid->LeftCol();
+    for (const TTurn& turn : c.Turns) Wheel(turn.Pixels ? turn.Delta : QPoint(), turn.Pixels ? QPoint() : turn.Delta);
+    QApplication::setWheelScrollLines(lines);
+    EXPECT_EQ(grid->TopRow() - top, c.Rows);
+    EXPECT_EQ(grid->LeftCol() - left, c.Cols);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(selections.empty());
+    EXPECT_EQ(Current(), TCell(0, 2));
+    EXPECT_EQ(grid->SelectedCount(), columns);
+    EXPECT_EQ(grid->Zoom(), c.Zoom);
 }
+
+const int LastTop = 100 - 3;  // a viewport of 121 pixels holds three whole rows at zoom 1
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WheelTest,
-    ::testing::Values(
-        TWheelCase{"turn back moves down", {2, 3}, {-120}, {}, {{2, 4, 2, 3}}, {2, 4}},
-        TWheelCase{"turn forward moves up", {2, 3}, {120}, {}, {{2, 2, 2, 3}}, {2, 2}},
-        TWheelCase{"two notches in one event ask twice", {2, 3}, {-240}, {}, {{2, 4, 2, 3}, {2, 5, 2, 4}}, {2, 5}},
-        TWheelCase{"half notches add up", {2, 3}, {-60, -60}, {}, {{2, 4, 2, 3}}, {2, 4}},
-        TWheelCase{"a half notch alone is no step", {2, 3}, {-60}, {}, {}, {2, 3}},
-        TWheelCase{"refused step stays", {2, 3}, {-120}, {{2, 4}}, {{2, 4, 2, 3}}, {2, 3}},
-        TWheelCase{"refused steps each ask", {2, 3}, {-240}, {{2, 4}}, {{2, 4, 2, 3}, {2, 4, 2, 3}}, {2, 3}},
-        TWheelCase{"forward on the first row", {2, 0}, {120}, {}, {}, {2, 0}},
-        TWheelCase{"back on the last row", {2, 9}, {-120}, {}, {}, {2, 9}},
-        TWheelCase{"down past the page scrolls",
-                   {2, 0},
-                   {-120, -120, -120, -120, -120},
-                   {},
-                   {{2, 1, 2, 0}, {2, 2, 2, 1}, {2, 3, 2, 2}, {2, 4, 2, 3}, {2, 5, 2, 4}},
-                   {2, 5}}),
+    ::testing::Values(TWheelCase{"a notch back scrolls down three rows", false, 1, {{{0, -120}}}, 3, 0},
+                      TWheelCase{"a notch forward at the top stays", false, 1, {{{0, 120}}}, 0, 0},
+                      TWheelCase{"two notches in one event", false, 1, {{{0, -240}}}, 6, 0},
+                      TWheelCase{"back and forward", false, 1, {{{0, -240}}, {{0, 120}}}, 3, 0},
+                      TWheelCase{"a third of a notch is a row", false, 1, {{{0, -40}}}, 1, 0},
+                      TWheelCase{"small turns add up", false, 1, {{{0, -20}}, {{0, -20}}}, 1, 0},
+                      TWheelCase{"a sixth of a notch alone is no row", false, 1, {{{0, -20}}}, 0, 0},
+                      TWheelCase{"scrolling stops at the last page", false, 1, {{{0, -120 * 40}}}, LastTop, 0},
+                      TWheelCase{"a row's pixels are a row", false, 1, {{{0, -33}, true}}, 1, 0},
+                      TWheelCase{"pixels add up to rows", false, 1, {{{0, -20}, true}, {{0, -50}, true}}, 2, 0},
+                      TWheelCase{"fewer pixels than a row", false, 1, {{{0, -32}, true}}, 0, 0},
+                      TWheelCase{
+                          "pixels at zoom 2 count its rows", false, 2, {{{0, -64}, true}, {{0, -1}, true}}, 1, 0},
+                      TWheelCase{"a notch sideways scrolls columns", true, 1, {{{-120, 0}}}, 0, 3},
+                      TWheelCase{"pixels sideways", true, 1, {{{-70, 0}, true}}, 0, 2}),
     [](const ::testing::TestParamInfo<TWheelCase>& info) {
         std::string name = info.param.Name;
         for (char& ch : name)
@@ -419,9 +447,8 @@ TEST_F(DrawGridTest, ThrowingSelectHandlerCountsAsRefused) {
     grid->OnSelectCell = [](int, int, bool&) { throw std::runtime_error("no tile here"); };
     Click(4, 2);
     Key(Qt::Key_Down);
-    Wheel(-120);
     EXPECT_EQ(Current(), TCell(1, 1));
-    EXPECT_EQ(errors, (std::vector<std::string>(3, "no tile here")));
+    EXPECT_EQ(errors, (std::vector<std::string>(2, "no tile here")));
 
     // Called directly, the shrink lets the exception out to its caller, with the cell inside the grid.
     grid->OnSelectCell = select;
@@ -697,15 +724,16 @@ const TSelectCase SelectCases[] = {
      {4, 1},
      {14},
      2},
-    {"the wheel goes back to one cell",
+    {"the wheel keeps the range",
      [](T& t) {
          t.Press(15, Shift);
          t.Turn(-120);
+         t.Turn(120);
      },
-     {{5, 1, 2, 1}, {5, 2, 5, 1}},
-     {5, 2},
-     {25},
-     2},
+     {{5, 1, 2, 1}},
+     {5, 1},
+     {12, 13, 14, 15},
+     1},
     {"ctrl click adds cells",
      [](T& t) {
          t.Press(40, Ctrl);
@@ -927,6 +955,244 @@ TEST_F(DrawGridTest, TooltipsComeFromTheOwner) {
     };
     EXPECT_EQ(hint(Center(3, 0)), "cell 3");
     EXPECT_EQ(hint(Center(4, 0)), "cell 4");
+}
+
+}  // namespace
+
+namespace {
+
+// Cells, lines, scroll ranges and the owner's canvas at every zoom.
+TEST_F(DrawGridTest, ZoomScalesTheCellsNotTheLines) {
+    std::vector<int> told;
+    QObject::connect(grid, &TDrawGrid::ZoomChanged, [&](int zoom) { told.push_back(zoom); });
+    grid->SetRowCount(100);
+    Show();
+    EXPECT_EQ(grid->Zoom(), 1);
+    for (int zoom = TDrawGrid::MinZoom; zoom <= TDrawGrid::MaxZoom; ++zoom) {
+        SCOPED_TRACE(zoom);
+        grid->SetZoom(zoom);
+        const int pitch = 32 * zoom + 1;
+        EXPECT_EQ(grid->CellRect(0, 0), QRect(0, 0, 32 * zoom, 32 * zoom));
+        EXPECT_EQ(grid->CellRect(2, 1), QRect(2 * pitch, pitch, 32 * zoom, 32 * zoom));
+        EXPECT_EQ(grid->verticalScrollBar()->maximum(), 100 - std::max(1, (View()->height() + 1) / pitch));
+        int col = -1, row = -1;
+        ASSERT_TRUE(grid->MouseToCell(QPoint(pitch + 32 * zoom - 1, pitch - 1), col, row));
+        EXPECT_EQ(TCell(col, row), TCell(1, 0));
+    }
+    EXPECT_EQ(told, (std::vector<int>{2, 3, 4, 5, 6, 7, 8}));
+    told.clear();
+    grid->SetZoom(8);
+    grid->SetZoom(99);
+    EXPECT_TRUE(told.empty());
+    grid->SetZoom(-3);
+    EXPECT_EQ(grid->Zoom(), 1);
+    EXPECT_EQ(told, std::vector<int>{1});
+}
+
+// A 32 x 32 picture of one-pixel checks, drawn as the editor draws a tile, comes out in blocks of
+// zoom x zoom pixels of the two colours only, with one line pixel between cells.
+TEST_F(DrawGridTest, ZoomedCellsArePixelBlocksWithoutSmoothing) {
+    QImage checks(32, 32, QImage::Format_RGB32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) checks.setPixel(x, y, (x + y) % 2 ? qRgb(250, 10, 10) : qRgb(10, 10, 250));
+    std::vector<QRect> rects;
+    grid->OnDrawCell = [&](int, int, QPainter& canvas, const QRect& rect) {
+        rects.push_back(rect);
+        canvas.setCompositionMode(QPainter::CompositionMode_Source);
+        canvas.drawImage(rect.topLeft(), checks);
+    };
+    Show();
+    Focus(other);  // no focus rectangle over the pixels
+    for (int zoom : {2, 3, 8}) {
+        SCOPED_TRACE(zoom);
+        grid->SetZoom(zoom);
+        rects.clear();
+        const QImage shot = View()->grab().toImage();
+        const QRect cell = grid->CellRect(0, 0);
+        ASSERT_FALSE(rects.empty());
+        EXPECT_EQ(rects.front(), QRect(cell.topLeft(), QSize(32, 32)));
+        int wrong = 0;
+        for (int y = 0; y < std::min(cell.height(), shot.height()); ++y)
+            for (int x = 0; x < cell.width(); ++x) wrong += shot.pixel(x, y) != checks.pixel(x / zoom, y / zoom);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_NE(shot.pixel(cell.right() + 1, 0), checks.pixel(0, 0));
+        EXPECT_NE(shot.pixel(cell.right() + 1, 0), checks.pixel(1, 0));
+        EXPECT_EQ(shot.pixel(cell.right() + 2, 0), checks.pixel(0, 0));
+    }
+}
+
+// Ctrl with the wheel zooms by a step a notch and keeps the cell under the pointer where it is; the
+// current cell and the selection stay, and the owner is asked nothing.
+TEST_F(DrawGridTest, CtrlWheelZoomsAroundThePointer) {
+    std::vector<int> told;
+    QObject::connect(grid, &TDrawGrid::ZoomChanged, [&](int zoom) { told.push_back(zoom); });
+    grid->SetRowCount(100);
+    grid->SetColCount(30);
+    Show();
+    GoTo(3, 41);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::ShiftModifier, Center(5, 41));
+    log.clear();
+    const QPoint pointer = Center(4, grid->TopRow() + 1);
+    const TCell under(4, grid->TopRow() + 1);
+    const auto cellAt = [&] {
+        int col = -1, row = -1;
+        grid->MouseToCell(pointer, col, row);
+        return TCell(col, row);
+    };
+    const auto zoomBy = [&](int angle) { Wheel({}, {0, angle}, Qt::ControlModifier, pointer); };
+    zoomBy(120);
+    EXPECT_EQ(grid->Zoom(), 2);
+    EXPECT_EQ(cellAt(), under);
+    zoomBy(240);
+    EXPECT_EQ(grid->Zoom(), 4);
+    EXPECT_EQ(cellAt(), under);
+    zoomBy(60);  // half a notch waits for the other half
+    EXPECT_EQ(grid->Zoom(), 4);
+    zoomBy(60);
+    EXPECT_EQ(grid->Zoom(), 5);
+    zoomBy(120 * 10);
+    EXPECT_EQ(grid->Zoom(), 8);
+    zoomBy(-120 * 7);
+    EXPECT_EQ(grid->Zoom(), 1);
+    EXPECT_EQ(cellAt(), under);
+    EXPECT_EQ(told, (std::vector<int>{2, 4, 5, 8, 1}));
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(Current(), TCell(5, 41));
+    EXPECT_EQ(grid->Selection(), (std::vector<int>{3 + 41 * 30, 4 + 41 * 30, 5 + 41 * 30}));
+}
+
+// Presses, Shift and Ctrl, drags and tooltips find their cells at every zoom.
+TEST_F(DrawGridTest, MouseAndTooltipsAtEveryZoom) {
+    grid->OnCellHint = [](int col, int row) { return QStringLiteral("%1,%2").arg(col).arg(row); };
+    // Room for three cells across and two down at the largest zoom.
+    window.resize(900, 700);
+    grid->setGeometry(8, 8, 880, 680);
+    Show();
+    for (int zoom = TDrawGrid::MinZoom; zoom <= TDrawGrid::MaxZoom; ++zoom) {
+        SCOPED_TRACE(zoom);
+        grid->SetZoom(zoom);
+        GoTo(0, 0);
+        // The last pixel of cell 1,0 and the first of 0,1.
+        const QPoint end = grid->CellRect(1, 0).bottomRight();
+        QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, end);
+        QTest::mouseClick(View(), Qt::LeftButton, Qt::ControlModifier, grid->CellRect(0, 1).topLeft());
+        EXPECT_EQ(log, (TLog{{1, 0, 0, 0}, {0, 1, 1, 0}}));
+        EXPECT_EQ(grid->Selection(), (std::vector<int>{1, 10}));
+        QHelpEvent help(QEvent::ToolTip, end, View()->mapToGlobal(end));
+        QApplication::sendEvent(View(), &help);
+        EXPECT_EQ(QToolTip::text(), QStringLiteral("1,0"));
+        log.clear();
+        const QPoint next = grid->CellRect(2, 0).topLeft();
+        QTest::mousePress(View(), Qt::LeftButton, Qt::ShiftModifier, Center(0, 0));
+        QTest::mouseMove(View(), next);
+        QTest::mouseRelease(View(), Qt::LeftButton, Qt::ShiftModifier, next);
+        EXPECT_EQ(log, (TLog{{0, 0, 0, 1}, {2, 0, 0, 0}}));
+        EXPECT_EQ(grid->Selection(), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    }
+}
+
+// The outline: two solid rings, a black one around a yellow one, a pixel each per zoom step, round the
+// current cell, with the focus or without; off, the focus rectangle is the only mark.
+TEST_F(DrawGridTest, OutlineOfTheCurrentCell) {
+    const QRgb tile = qRgb(0, 0, 0);
+    grid->OnDrawCell = [&](int, int, QPainter& canvas, const QRect& rect) { canvas.fillRect(rect, QColor(tile)); };
+    Show();
+    GoTo(2, 1);
+    Focus(other);
+    EXPECT_FALSE(grid->OutlineCurrent());
+    const QImage plain = View()->grab().toImage();
+    EXPECT_EQ(plain.pixel(grid->CellRect(2, 1).topLeft()), tile);
+
+    grid->SetOutlineCurrent(true);
+    for (int zoom : {1, 3}) {
+        for (bool focused : {false, true}) {
+            SCOPED_TRACE(std::to_string(zoom) + (focused ? " with the focus" : " without"));
+            grid->SetZoom(zoom);
+            Focus(focused ? static_cast<QWidget*>(grid) : other);
+            const QImage shot = View()->grab().toImage();
+            const QRect cell = grid->CellRect(2, 1);
+            for (int i = 0; i < cell.width() / 2; ++i) {
+                const QRgb want = i < zoom ? qRgb(0, 0, 0) : i < 2 * zoom ? qRgb(255, 216, 0) : tile;
+                EXPECT_EQ(shot.pixel(cell.left() + i, cell.center().y()), want) << i;
+                EXPECT_EQ(shot.pixel(cell.center().x(), cell.bottom() - i), want) << i;
+            }
+            // Every other cell shows its tile alone.
+            const QRect next = grid->CellRect(3, 1);
+            EXPECT_EQ(shot.pixel(next.left() + zoom, next.center().y()), tile);
+        }
+    }
+    Key(Qt::Key_Right);
+    const QImage moved = View()->grab().toImage();
+    EXPECT_EQ(moved.pixel(grid->CellRect(2, 1).topLeft() + QPoint(4, 4)), tile);
+    EXPECT_EQ(moved.pixel(grid->CellRect(3, 1).topLeft() + QPoint(4, 4)), qRgb(255, 216, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// The grid is a table of its cells for a screen reader: each named by its tooltip, selected and focused as
+// the grid has it. (The focus events need the desktop's accessibility bus: tests/drawgrid/atspi_test.py.)
+TEST_F(DrawGridTest, CellsForAssistiveTechnology) {
+    grid->OnCellHint = [](int col, int row) {
+        return row < 5 ? QStringLiteral("編號 %1").arg(col + row * 10) : QString();
+    };
+    Show();
+    Focus(grid);
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->role(), QAccessible::Table);
+    QAccessibleTableInterface* cells = table->tableInterface();
+    ASSERT_NE(cells, nullptr);
+    EXPECT_EQ(cells->rowCount(), 10);
+    EXPECT_EQ(cells->columnCount(), 10);
+    EXPECT_EQ(table->childCount(), 100);
+
+    QAccessibleInterface* cell = cells->cellAt(1, 2);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->role(), QAccessible::Cell);
+    EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("編號 12"));
+    QAccessibleInterface* low = cells->cellAt(7, 0);
+    EXPECT_EQ(low->text(QAccessible::Name), QString());
+    EXPECT_EQ(cell, table->child(12));
+    EXPECT_EQ(table->indexOfChild(cell), 12);
+    EXPECT_EQ(cell->parent(), table);
+    EXPECT_EQ(cell->tableCellInterface()->rowIndex(), 1);
+    EXPECT_EQ(cell->tableCellInterface()->columnIndex(), 2);
+    EXPECT_EQ(cell->rect(), QRect(View()->mapToGlobal(grid->CellRect(2, 1).topLeft()), QSize(32, 32)));
+    EXPECT_EQ(table->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+    EXPECT_EQ(cells->cellAt(10, 0), nullptr);
+    EXPECT_EQ(table->child(100), nullptr);
+
+    // The focus follows the current cell, also past a refused one.
+    EXPECT_EQ(table->focusChild(), cells->cellAt(0, 0));
+    GoTo(2, 1);
+    EXPECT_TRUE(cell->state().focused);
+    EXPECT_EQ(table->focusChild(), cell);
+    refused = {{3, 1}};
+    Key(Qt::Key_Right);
+    EXPECT_EQ(table->focusChild(), cell);
+
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::ShiftModifier, Center(5, 1));
+    EXPECT_EQ(table->focusChild(), cells->cellAt(1, 5));
+    EXPECT_EQ(cells->selectedCellCount(), 4);
+    EXPECT_TRUE(cell->state().selected);
+    EXPECT_FALSE(cell->state().focused);
+    EXPECT_FALSE(cells->cellAt(1, 6)->state().selected);
+    EXPECT_EQ(cells->selectedCells().front(), cell);
+
+    // Without the focus no cell has it; scrolled out of view a cell is off the screen.
+    Focus(other);
+    EXPECT_FALSE(cells->cellAt(1, 5)->state().focused);
+    EXPECT_EQ(table->focusChild(), nullptr);
+    grid->SetRowCount(100);
+    EXPECT_TRUE(cells->cellAt(90, 0)->state().offscreen);
+    EXPECT_FALSE(cell->state().offscreen);
+    grid->SetRowCount(5);
+    // A cell that the grid no longer has is no longer valid.
+    EXPECT_FALSE(low->isValid());
+    EXPECT_EQ(cells->cellAt(7, 0), nullptr);
+    EXPECT_TRUE(cell->isValid());
 }
 
 }  // namespace

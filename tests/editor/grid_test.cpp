@@ -372,7 +372,7 @@ TEST_F(GridTest, SaveAndSaveAsWriteTheTicksNoSelectionCommitted) {
 
 // From tile 24 of 25: moves onto a cell without a tile are refused, the rest accepted; every request
 // commits the boxes.
-TEST_F(GridTest, KeyboardAndWheelMovesPastTheLastTileAreRefused) {
+TEST_F(GridTest, KeyboardMovesPastTheLastTileAreRefused) {
     struct TMove {
         const char* Name;
         std::function<void(GridTest&)> Act;
@@ -384,11 +384,9 @@ TEST_F(GridTest, KeyboardAndWheelMovesPastTheLastTileAreRefused) {
         {"end", [](GridTest& t) { t.Key(Qt::Key_End); }, 24},
         {"ctrl+end", [](GridTest& t) { t.Key(Qt::Key_End, Qt::ControlModifier); }, 24},
         {"page down", [](GridTest& t) { t.Key(Qt::Key_PageDown); }, 24},
-        {"wheel down", [](GridTest& t) { t.Wheel(-120); }, 24},
         {"left", [](GridTest& t) { t.Key(Qt::Key_Left); }, 23},
         {"up", [](GridTest& t) { t.Key(Qt::Key_Up); }, 14},
         {"home", [](GridTest& t) { t.Key(Qt::Key_Home); }, 20},
-        {"wheel up", [](GridTest& t) { t.Wheel(120); }, 14},
     };
     const QString archive = Path("a.TIA");
     WriteArchive<TTerrTiles>(archive, 3, 25, [](int) { return std::uint8_t(0); });
@@ -404,6 +402,26 @@ TEST_F(GridTest, KeyboardAndWheelMovesPastTheLastTileAreRefused) {
         EXPECT_EQ(Form.lblTileNo()->text().toStdString(), "編號: " + std::to_string(move.Expected));
         EXPECT_EQ(Attr(24), committed);
     }
+    EXPECT_TRUE(Errors.Texts.empty());
+}
+
+// The wheel scrolls the view: it asks for no tile, so the current one, its panel and an unsaved tick
+// stay as they are.
+TEST_F(GridTest, TheWheelScrollsAndLeavesTheTileAlone) {
+    const QString archive = Path("a.TIA");
+    WriteArchive<TTerrTiles>(archive, 3, 25, [](int) { return std::uint8_t(0); });
+    Open(archive);
+    ClickTile(14);
+    ClickBox(Form.cbxCanPass);
+    const int top = Grid().TopRow();
+    Wheel(-120);
+    EXPECT_GT(Grid().TopRow(), top);
+    Wheel(120);
+    EXPECT_EQ(Grid().TopRow(), top);
+    EXPECT_EQ(Current(), 14);
+    EXPECT_EQ(Form.lblTileNo->text().toStdString(), "編號: 14");
+    EXPECT_TRUE(Form.cbxCanPass->isChecked());
+    EXPECT_EQ(Attr(14), 0);
     EXPECT_TRUE(Errors.Texts.empty());
 }
 
@@ -543,7 +561,7 @@ TEST_F(GridTest, HandlerExceptionsReachTheErrorBox) {
         select(col, row, canSelect);
         throw Exception("Disk full");
     };
-    const std::function<void()> requests[] = {[&] { ClickTile(7); }, [&] { Key(Qt::Key_Right); }, [&] { Wheel(-120); }};
+    const std::function<void()> requests[] = {[&] { ClickTile(7); }, [&] { Key(Qt::Key_Right); }};
     for (const auto& request : requests) {
         ClickBox(Form.cbxCanPass());
         const int committed = Form.cbxCanPass()->isChecked() ? 1 : 0;
@@ -551,7 +569,7 @@ TEST_F(GridTest, HandlerExceptionsReachTheErrorBox) {
         EXPECT_EQ(Current(), 3);
         EXPECT_EQ(Attr(3), committed);
     }
-    EXPECT_EQ(Errors.Texts, std::vector<std::string>(3, "Disk full."));
+    EXPECT_EQ(Errors.Texts, std::vector<std::string>(2, "Disk full."));
     Grid().OnSelectCell = select;
 
     Errors.Texts.clear();
