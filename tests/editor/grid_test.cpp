@@ -412,15 +412,15 @@ TEST_F(GridTest, TheWheelScrollsAndLeavesTheTileAlone) {
     WriteArchive<TTerrTiles>(archive, 3, 25, [](int) { return std::uint8_t(0); });
     Open(archive);
     ClickTile(14);
-    ClickBox(Form.cbxCanPass);
+    ClickBox(Form.cbxCanPass());
     const int top = Grid().TopRow();
     Wheel(-120);
     EXPECT_GT(Grid().TopRow(), top);
     Wheel(120);
     EXPECT_EQ(Grid().TopRow(), top);
     EXPECT_EQ(Current(), 14);
-    EXPECT_EQ(Form.lblTileNo->text().toStdString(), "編號: 14");
-    EXPECT_TRUE(Form.cbxCanPass->isChecked());
+    EXPECT_EQ(Form.lblTileNo()->text().toStdString(), "編號: 14");
+    EXPECT_TRUE(Form.cbxCanPass()->isChecked());
     EXPECT_EQ(Attr(14), 0);
     EXPECT_TRUE(Errors.Texts.empty());
 }
