@@ -15,17 +15,21 @@ enum class TSide { Either, Ours, Theirs };
 struct TSideTiles {
     std::unique_ptr<TAttrTiles> Tiles;
     std::unique_ptr<TTileReader> Reader;
+    // A sheet cut short would put its missing pixels (read as 0) into the result for good.
     explicit TSideTiles(const std::string& file)
-        : Tiles(Open(file)), Reader(std::make_unique<TTileReader>(Tiles->Bitmap().Image())) {}
+        : Tiles(Open(file)), Reader(std::make_unique<TTileReader>(Tiles->Bitmap().Image())) {
+        if (const std::uint64_t missing = MissingBytes(*Tiles))
+            throw TFileError(file, ShortSheetText(missing) + "; tia merges only whole archives");
+    }
     std::int32_t Count() const { return Tiles->Count(); }
 };
 
 // Three values: the one side's change, the change both made alike, or nothing for different changes.
 template <class Same>
 std::optional<TSide> ThreeWay(Same same) {
-    if (same(TSide::Theirs, TSide::Either)) return TSide::Ours;  // theirs as the base: ours (changed or not)
-    if (same(TSide::Ours, TSide::Either)) return TSide::Theirs;
     if (same(TSide::Ours, TSide::Theirs)) return TSide::Either;
+    if (same(TSide::Theirs, TSide::Either)) return TSide::Ours;
+    if (same(TSide::Ours, TSide::Either)) return TSide::Theirs;
     return std::nullopt;
 }
 
