@@ -92,7 +92,10 @@ std::string SheetFormatText(const TBitmapImage& sheet) {
 std::string FlagText(const TKindInfo& kind, std::uint8_t byte) {
     std::string text;
     for (const TFlagInfo& flag : kind.Flags)
-        if (byte & flag.Bit) text += (text.empty() ? "" : ",") + std::string(flag.Name);
+        if (byte & flag.Bit) {
+            if (!text.empty()) text += ',';
+            text += flag.Name;
+        }
     if (text.empty()) text = "none";
     if (const int others = byte & ~FlagMask) {
         char bits[16];
