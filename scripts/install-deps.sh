@@ -13,6 +13,8 @@ packages=(g++ make cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmo
 packages+=(qt6-tools-dev qt6-l10n-tools qt6-translations-l10n)
 # PNG sheets: read with libspng and ISA-L's inflate, written with libdeflate.
 packages+=(libspng-dev zlib1g-dev libdeflate-dev libisal-dev)
+# tia show hashes each tile's colours with xxHash.
+packages+=(libxxhash-dev)
 # The windows read their frame's extents from the X server.
 packages+=(libxcb1-dev)
 case "${1:-}" in
@@ -20,6 +22,8 @@ case "${1:-}" in
   --tests)
     # An independent BMP reader for the round-trip checks, and Google Benchmark.
     packages+=(python3 python3-pil libbenchmark-dev)
+    # tia's diff and merge drivers are tested in real git repositories.
+    packages+=(git)
     # A real X server with a small window manager for the focus tests.
     packages+=(xvfb xauth openbox xdotool x11-utils)
     # The grid read over the desktop's accessibility bus, on a session bus of its own.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in build-fuzz/
 # and runs each for SECONDS (default 60) from its committed seeds and earlier findings.
-#   tests/fuzz/fuzz.sh [SECONDS] [TARGET...]      targets: bmp archive blit png (default: all four)
+#   tests/fuzz/fuzz.sh [SECONDS] [TARGET...]      targets: bmp archive blit png flagfile (default: all five)
 # Environment:
 #   FUZZ_PARALLEL=N   run N targets at a time, one process each (default 1)
 #   FUZZ_KEEP=DIR     keep the grown corpus in DIR/TARGET (and start from it again next time)
@@ -13,7 +13,7 @@ cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(bmp archive blit png)
+[ ${#targets[@]} -gt 0 ] || targets=(bmp archive blit png flagfile)
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 parallel=${FUZZ_PARALLEL:-1}
 
@@ -39,7 +39,7 @@ max_len_of() {
   case $1 in
     bmp) echo 4096 ;;
     archive | png) echo 8192 ;;
-    blit) echo 1024 ;;
+    blit | flagfile) echo 1024 ;;
     *) echo "unknown target $1" >&2; exit 2 ;;
   esac
 }

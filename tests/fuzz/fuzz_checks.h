@@ -24,5 +24,9 @@ void CheckPng(const std::uint8_t* data, std::size_t size);
 // pixel-level effect inside the rectangle, change nothing outside it, and leave source and context as they were.
 void CheckTransparentBlit(const std::uint8_t* data, std::size_t size);
 
+// The first byte chooses CSV or JSON (bit 0) and the kind (bit 1), the rest is a flag file's text; what the
+// reader takes must read back the same when written again in either format.
+void CheckFlagFile(const std::uint8_t* data, std::size_t size);
+
 // Fails the check with a message that says what differed.
 [[noreturn]] void Finding(const std::string& what);

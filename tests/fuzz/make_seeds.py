@@ -148,6 +148,19 @@ def main():
     for i, size in enumerate([0, 16, 64, 256, 512, 1024]):
         write("blit", "random_%d.bin" % i, bytes(rng.randrange(256) for _ in range(size)))
 
+    # The flag-file target: a first byte for the format (bit 0: CSV) and the kind (bit 1: items), then the text.
+    flag_files = {
+        "terrain.csv": (1, "tile,pass,target,byte\n0,1,0,1\n1,0,1,2\n2,1,1,131\n"),
+        "items_no_byte.csv": (3, "tile,push,box\r\n5,1,1\r\n7,0,0\r\n"),
+        "wrong_kind.csv": (1, "tile,push,box,byte\n0,1,0,1\n"),
+        "terrain.json": (0, '[{"tile": 0, "pass": true, "target": false, "byte": 1}, {"tile": 9, "target": true}]'),
+        "items.json": (2, '[{"tile": 3, "push": false, "box": true, "byte": 6}]'),
+        "nested.json": (0, '[{"tile": [[[[[[[[[[1]]]]]]]]]]}]'),
+        "mismatch.json": (0, '[{"tile": 1, "pass": false, "byte": 1}, {"tile": 1}]'),
+    }
+    for name, (head, text) in flag_files.items():
+        write("flagfile", name, bytes([head]) + text.encode())
+
 
 if __name__ == "__main__":
     main()

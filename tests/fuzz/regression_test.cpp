@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(, FuzzInputs,
                          ::testing::Values(TTarget{"bmp", CheckBmp, BmpSeeds()},
                                            TTarget{"archive", CheckArchive, FilesIn(Inputs / "corpus" / "archive")},
                                            TTarget{"blit", CheckTransparentBlit, FilesIn(Inputs / "corpus" / "blit")},
-                                           TTarget{"png", CheckPng, FilesIn(Inputs / "corpus" / "png")}),
+                                           TTarget{"png", CheckPng, FilesIn(Inputs / "corpus" / "png")},
+                                           TTarget{"flagfile", CheckFlagFile, FilesIn(Inputs / "corpus" / "flagfile")}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -27,4 +27,10 @@ expect "files:@(csv|json)" tia pack --flags ""
 expect "all" tia flags a.tia --set a
 expect "3:pass 3:push" tia flags a.tia --set 3:p
 expect "0-9:pass,target" tia flags a.tia --set 0-9:pass,t
+expect "git-setup" tia gi
+expect "--image" tia diff a.tia b.tia --im
+expect "files:@(png)" tia diff a.tia b.tia --image ""
+expect "files:@(png)" tia preview a.tia -o ""
+expect "--scale" tia preview a.tia --sc
+expect "files:@(tia)" tia merge a.tia ""
 exit $((failures > 0))

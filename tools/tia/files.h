@@ -77,7 +77,8 @@ public:
         Add(path, [&](TStream&) { FStreams.back().second->CopyFrom(source, offset, count); });
     }
     void Commit() {
-        for (auto& [path, stream] : FStreams) OnFile(path, [&] { stream->Commit(); });
+        // Not a structured binding: clang 14 (the fuzz build) cannot capture one.
+        for (auto& output : FStreams) OnFile(output.first, [&] { output.second->Commit(); });
     }
 
 private:

@@ -122,10 +122,22 @@ std::map<std::int32_t, std::uint8_t> ReadCsv(const std::string& text, const TKin
     return bytes;
 }
 
+// A flag file is an array of flat objects: two levels. Deeper nesting is refused while parsing, before a
+// document exists whose destruction or copy would recurse once per level.
+constexpr int MaxJsonDepth = 8;
+
 std::map<std::int32_t, std::uint8_t> ReadJson(const std::string& text, const TKindInfo& kind) {
     nlohmann::json doc;
+    const nlohmann::json::parser_callback_t bound = [](int depth, nlohmann::json::parse_event_t event,
+                                                       nlohmann::json&) {
+        if (depth >= MaxJsonDepth && (event == nlohmann::json::parse_event_t::object_start ||
+                                      event == nlohmann::json::parse_event_t::array_start))
+            throw Exception("the JSON is nested deeper than " + std::to_string(MaxJsonDepth) +
+                            " levels; a flag file is an array of objects");
+        return true;
+    };
     try {
-        doc = nlohmann::json::parse(text);
+        doc = nlohmann::json::parse(text, bound);
     } catch (const nlohmann::json::exception& e) {
         throw Exception(e.what());
     }
@@ -133,7 +145,7 @@ std::map<std::int32_t, std::uint8_t> ReadJson(const std::string& text, const TKi
     std::map<std::int32_t, std::uint8_t> bytes;
     for (std::size_t i = 0; i < doc.size(); ++i) {
         const std::string where = "entry " + std::to_string(i) + ": ";
-        const nlohmann::ordered_json& entry = doc[i];
+        const nlohmann::json& entry = doc[i];
         if (!entry.is_object()) throw Exception(where + "not an object");
         TFlagRow row;
         for (const auto& [key, value] : entry.items()) {
@@ -242,8 +254,12 @@ nlohmann::ordered_json FlagsJson(const TAttrTiles& tiles) {
 }
 
 std::map<std::int32_t, std::uint8_t> ReadFlagFile(const std::string& path, const TKindInfo& kind) {
-    const std::string text = ReadWholeFile(path);
-    return FlagFileFormat(path) == "csv" ? ReadCsv(text, kind) : ReadJson(text, kind);
+    return ReadFlagText(ReadWholeFile(path), FlagFileFormat(path), kind);
+}
+
+std::map<std::int32_t, std::uint8_t> ReadFlagText(const std::string& text, const std::string& format,
+                                                  const TKindInfo& kind) {
+    return format == "csv" ? ReadCsv(text, kind) : ReadJson(text, kind);
 }
 
 std::string ReadWholeFile(const std::string& path) {

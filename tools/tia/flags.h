@@ -41,6 +41,10 @@ nlohmann::ordered_json FlagsJson(const TAttrTiles& tiles);
 // without its byte gets the byte its two flags make; a row with one must agree with its flags. Fails
 // with an Exception naming the line or entry at fault.
 std::map<std::int32_t, std::uint8_t> ReadFlagFile(const std::string& path, const TKindInfo& kind);
+// The same from the text of a file in format ("csv" or "json"). A JSON nested deeper than a flag file's
+// few levels is refused.
+std::map<std::int32_t, std::uint8_t> ReadFlagText(const std::string& text, const std::string& format,
+                                                  const TKindInfo& kind);
 
 // Only the letters A to Z lowered: names and extensions on the command line.
 std::string AsciiLower(std::string text);

@@ -3,11 +3,11 @@ _tia() {
     local cur prev words cword
     _init_completion || return
 
-    local commands="info check extract pack flags"
+    local commands="info check extract pack flags diff show merge git-setup preview"
     local command="" i
     for ((i = 1; i < cword; i++)); do
         case ${words[i]} in
-            info | check | extract | pack | flags) command=${words[i]}; break ;;
+            info | check | extract | pack | flags | diff | show | merge | git-setup | preview) command=${words[i]}; break ;;
         esac
     done
 
@@ -29,8 +29,18 @@ _tia() {
         -o | --output)
             case $command in
                 extract) _filedir '@(bmp|png)' ;;
+                preview) _filedir '@(png)' ;;
                 *) _filedir '@(tia)' ;;
             esac
+            return ;;
+        --image)
+            _filedir '@(png)'
+            return ;;
+        --program)
+            _filedir
+            return ;;
+        --scale)
+            COMPREPLY=($(compgen -W "1 2 3 4" -- "$cur"))
             return ;;
         --set | --clear)
             # TILES:FLAGS; after the colon, the flag names of both kinds.
@@ -53,6 +63,9 @@ _tia() {
             extract) options+=" -o --output --format --flags" ;;
             pack) options+=" --kind -o --output --flags --strict --force --keep-flags" ;;
             flags) options+=" --set --clear --json --force" ;;
+            diff) options+=" --json --image" ;;
+            preview) options+=" -o --output --scale" ;;
+            git-setup) options+=" --program" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
@@ -60,6 +73,7 @@ _tia() {
 
     case $command in
         pack) _filedir '@(bmp|png)' ;;
+        git-setup) ;;
         *) _filedir '@(tia)' ;;
     esac
 }

@@ -14,6 +14,7 @@
 #include "flags.h"
 #include "pngcodec.h"
 #include "streams.h"
+#include "team.h"
 
 namespace {
 
@@ -400,13 +401,15 @@ int RunTia(int argc, const char* const* argv, std::ostream& out, std::ostream& e
     flags->add_option("--clear", args.Clear, "TILES:FLAGS to clear, e.g. 0-9:target");
     flags->add_flag("--json", args.Json, "List as JSON instead of CSV");
     flags->add_flag("--force", args.Force, "Rewrite an archive whose sheet is shorter than its headers say");
+    const TTeamCommands team(app);
 
     // CLI11 would only say that a command is required.
     if (argc > 1 && argv[1][0] != '-') {
         bool known = false;
         for (const CLI::App* command : app.get_subcommands({})) known = known || command->get_name() == argv[1];
         if (!known) {
-            err << "Unknown command \"" << argv[1] << "\"; the commands are info, check, extract, pack and flags\n"
+            err << "Unknown command \"" << argv[1]
+                << "\"; the commands are info, check, extract, pack, flags, diff, show, merge, git-setup and preview\n"
                 << "Run with --help for more information.\n";
             return 2;
         }
@@ -417,6 +420,7 @@ int RunTia(int argc, const char* const* argv, std::ostream& out, std::ostream& e
         return app.exit(e, out, err) == 0 ? 0 : 2;
     }
 
+    if (team.Parsed()) return team.Run(out, err);
     try {
         if (info->parsed()) return RunInfo(args, out, err);
         if (check->parsed()) return RunCheck(args, out, err);
