@@ -81,7 +81,7 @@ public:
     bool TakeReloadOffer();
 
 signals:
-    // New or Open made another set the current one (also a failed Open).
+    // New or Open made another set the current one (a failed Open leaves it and says nothing).
     void SetReplaced();
     // The count, the sheet and the bytes may all have changed: an import undone or redone.
     void TilesChanged();
