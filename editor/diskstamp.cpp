@@ -20,5 +20,7 @@ TDiskStamp TDiskStamp::Of(const QString& path) {
     stamp.Size = std::int64_t(info.st_size);
     stamp.Seconds = std::int64_t(info.st_mtim.tv_sec);
     stamp.Nanoseconds = std::int64_t(info.st_mtim.tv_nsec);
+    stamp.ChangeSeconds = std::int64_t(info.st_ctim.tv_sec);
+    stamp.ChangeNanoseconds = std::int64_t(info.st_ctim.tv_nsec);
     return stamp;
 }

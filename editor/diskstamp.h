@@ -9,6 +9,8 @@ struct TDiskStamp {
     TState State = TState::Unknown;
     std::uint64_t Device = 0, Inode = 0;
     std::int64_t Size = 0, Seconds = 0, Nanoseconds = 0;
+    // The change time as well: a writer can set the modification time back, never this one.
+    std::int64_t ChangeSeconds = 0, ChangeNanoseconds = 0;
 
     // Unknown when the file cannot be looked at for another reason than its absence from a folder that is
     // there (no permission, the folder gone): then nothing is claimed about it.

@@ -40,13 +40,23 @@ public:
 
     // A new, empty set of that kind; a new history.
     void New(const TKindInfo& kind);
-    // The archive at path, of either kind, with a new history. When it does not open, an empty item set
-    // stays, never a half-loaded one, the path stays as it was, and the error goes on to the caller.
+    // The archive at path, of either kind, with a new history. When it does not open, everything stays as
+    // it was (the set, the path, the history, the modified state) and the error goes on to the caller; an
+    // error about a file of another kind or a damaged one says so in its detail (TExplainedError).
     void Open(const QString& path);
     // Open of the current path again.
     void Reload();
-    // Writes the set to path, which becomes the current one once the archive is written.
-    void Save(const QString& path);
+    // Pixel bytes the sheet lacked when its archive was opened (they show black), until a save writes the
+    // sheet whole or an import replaces it; 0 otherwise.
+    std::uint64_t ShortBy() const { return FShortBy; }
+    // Writes the set to path, which becomes the current one once the archive is written, and returns None.
+    // Under the archive's lock, taken first: when another program changed or deleted path since it was
+    // opened or saved here (DiskChange), nothing is written and that change is returned, unless the disk
+    // still holds what AllowOverwrite saw. When only flags changed since the set was opened from path, the
+    // sheet's bytes are copied from the archive as they are stored.
+    TDiskChange Save(const QString& path);
+    // The user agreed to write over what path holds now: the next Save there goes ahead while it still does.
+    void AllowOverwrite(const QString& path);
     // Makes the picture at path the tile sheet, as one undo step. A failed import leaves what it changed
     // and starts a new history: its changes and the ones before it cannot be undone.
     TImportReport Import(const QString& path);
@@ -71,7 +81,7 @@ public:
     bool TakeReloadOffer();
 
 signals:
-    // New or Open made another set the current one (also a failed Open).
+    // New or Open made another set the current one (a failed Open leaves it and says nothing).
     void SetReplaced();
     // The count, the sheet and the bytes may all have changed: an import undone or redone.
     void TilesChanged();
@@ -96,6 +106,10 @@ private:
     // A change the history cannot undo (a failed import) since the set was made, opened or saved.
     bool FChangedOutsideHistory = false;
     bool FToldModified = false;
-    // FFileName as opened or last saved here, and the change to it last offered for reloading.
-    TDiskStamp FDiskStamp, FOfferedStamp;
+    // FFileName as opened or last saved here, the change to it last offered for reloading, and what a save
+    // may write over.
+    TDiskStamp FDiskStamp, FOfferedStamp, FAllowedStamp;
+    // No import (done, undone or failed) since the set was opened: a save of it copies the stored sheet.
+    bool FSheetAsOpened = false;
+    std::uint64_t FShortBy = 0;
 };

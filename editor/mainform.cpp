@@ -199,6 +199,12 @@ void TMainForm::mnuOpenClick(QObject*) {
 void TMainForm::OpenFile(const QString& path) {
     FDocument->Open(path);
     FRecent->Add(path);
+    TellShortSheet();
+}
+
+void TMainForm::TellShortSheet() {
+    if (FDocument->ShortBy() != 0)
+        ShowModal(*NewQuestion(TQuestion::ShortSheet, FileName(), this, FDocument->ShortBy()));
 }
 
 // A file that no longer opens shows Open's error and leaves the list.
@@ -220,17 +226,25 @@ void TMainForm::OpenArgument(const QString& path) {
 
 // The path becomes the current one only once the archive is written: after a failed Save As the
 // caption still names the current path, and a later Save goes there (or asks, when there is none).
-void TMainForm::mnuSaveClick(QObject* Sender) {
+void TMainForm::mnuSaveClick(QObject* Sender) { SaveSet(Sender->property("Tag").toInt() == 1); }
+
+bool TMainForm::SaveSet(bool saveAs) {
     QString path = FileName();
-    if (Sender->property("Tag").toInt() == 1 || path.isEmpty()) {
-        if (!ExecuteFileDialog(fdSave, path)) return;
+    if (saveAs || path.isEmpty()) {
+        if (!ExecuteFileDialog(fdSave, path)) return false;
     }
-    if (!MayWriteOver(path)) return;
+    if (FDocument->ShortBy() != 0 &&
+        ShowModal(*NewQuestion(TQuestion::SaveShortSheet, path, this, FDocument->ShortBy())) != QMessageBox::Save)
+        return false;
     // Ticks made since the last selection belong in the file too.
     FPanel->CommitPanel();
-    FDocument->Save(path);
+    for (TDiskChange change; (change = FDocument->Save(path)) != TDiskChange::None;) {
+        if (!MayWriteOver(path, change)) return false;
+        FDocument->AllowOverwrite(path);
+    }
     FRecent->Add(path);
     UpdateView();
+    return true;
 }
 
 void TMainForm::mnuImportClick(QObject*) {
@@ -315,9 +329,7 @@ bool TMainForm::CanDiscardChanges() {
     if (!Modified()) return true;
     switch (ShowModal(*NewQuestion(TQuestion::SaveChanges, ShownName(FileName()), this))) {
         case QMessageBox::Save:
-            FPanel->CommitPanel();
-            mnuSaveClick(mnuSave);
-            return !Modified();
+            return SaveSet(false) && !Modified();
         case QMessageBox::Discard:
             return true;
         default:
@@ -328,15 +340,9 @@ bool TMainForm::CanDiscardChanges() {
 // Save As to another path leaves this to the file dialog's own question. A deleted file loses no one's
 // work when written again; for a set without changes of its own, writing it back is just what Save was
 // asked for.
-bool TMainForm::MayWriteOver(const QString& path) {
-    switch (FDocument->DiskChange(path)) {
-        case TDiskChange::None:
-            return true;
-        case TDiskChange::Deleted:
-            return !Modified() || ShowModal(*NewQuestion(TQuestion::FileDeleted, path, this)) == QMessageBox::Save;
-        case TDiskChange::Changed:
-            break;
-    }
+bool TMainForm::MayWriteOver(const QString& path, TDiskChange change) {
+    if (change == TDiskChange::Deleted)
+        return !Modified() || ShowModal(*NewQuestion(TQuestion::FileDeleted, path, this)) == QMessageBox::Save;
     switch (ShowModal(*NewQuestion(TQuestion::FileChanged, path, this))) {
         case QMessageBox::Save:
             return true;
@@ -349,9 +355,9 @@ bool TMainForm::MayWriteOver(const QString& path) {
 }
 
 void TMainForm::Reload() {
-    if (!CanDiscardChanges()) return;
     FDocument->Reload();
     FRecent->Add(FileName());
+    TellShortSheet();
 }
 
 void TMainForm::changeEvent(QEvent* event) {
@@ -362,11 +368,25 @@ void TMainForm::changeEvent(QEvent* event) {
             this, [this] { Guard([&] { OfferReload(); }); }, Qt::QueuedConnection);
 }
 
-// While a dialog of ours is up the offer waits for the next activation.
+// While a dialog of ours is up the offer waits for the next activation. Each answer does one thing: Reload
+// of an unchanged set reloads; of a changed one, Save saves (over the change the user was just told of),
+// Discard reloads, Cancel leaves both.
 void TMainForm::OfferReload() {
     if (!isActiveWindow() || QApplication::activeModalWidget()) return;
     if (!FDocument->TakeReloadOffer()) return;
-    if (ShowModal(*NewQuestion(TQuestion::ReloadChanged, FileName(), this)) == QMessageBox::Open) Reload();
+    if (ShowModal(*NewQuestion(TQuestion::ReloadChanged, FileName(), this)) != QMessageBox::Open) return;
+    if (!Modified()) return Reload();
+    switch (ShowModal(*NewQuestion(TQuestion::SaveChanges, ShownName(FileName()), this))) {
+        case QMessageBox::Save:
+            FDocument->AllowOverwrite(FileName());
+            SaveSet(false);
+            return;
+        case QMessageBox::Discard:
+            Reload();
+            return;
+        default:
+            return;
+    }
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {

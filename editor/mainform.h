@@ -160,14 +160,20 @@ private:
     void FollowDocument();
     // Before New, Open and close: true when the command may go on (nothing changed, saved, or let go).
     bool CanDiscardChanges();
-    // Before Save writes over path: true when it may. When another program changed, replaced or deleted
-    // the file since it was opened or saved here, the user says whether to write over it, reload it
-    // (which this does) or leave it; about a deleted file only when the set has changes of its own.
-    bool MayWriteOver(const QString& path);
-    // Once per change of the open archive on disk, the offer to reload it.
+    // Save to the current path, or (saveAs, or no path yet) to one the file dialog gives; true when the
+    // archive was written. A short sheet is asked about first, and another program's change to the file
+    // when the document finds one under the archive's lock.
+    bool SaveSet(bool saveAs);
+    // The document refused to save over change: true when the user says to write over it. Reload (for a
+    // changed file) reloads it at once, the set's own changes let go: that is what the answer says.
+    bool MayWriteOver(const QString& path, TDiskChange change);
+    // Once per change of the open archive on disk, the offer to reload it; a changed set is asked about
+    // first, and its Save writes over the other program's change without asking again.
     void OfferReload();
-    // Open of the current path again, the question about the set's own changes first.
+    // Open of the current path again, nothing asked.
     void Reload();
+    // After an Open: an archive whose sheet is short is said so.
+    void TellShortSheet();
     // The caption: the application title and the file's name.
     void UpdateCaption();
 

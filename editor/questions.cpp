@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
+#include <cstring>
 
 namespace {
 struct TAnswer {
@@ -45,22 +46,35 @@ constexpr TQuestionText Questions[] = {
      QT_TRANSLATE_NOOP("TQuestions", "檔案 %1 已被其他程式修改。要重新載入嗎？"),
      {{QMessageBox::Open, QT_TRANSLATE_NOOP("TQuestions", "重新載入(&R)")}, Cancel, None},
      QMessageBox::Open},
+    {"dlgShortSheet",
+     QT_TRANSLATE_NOOP("TQuestions",
+                       "檔案 %1 的圖片少了 %2 個位元組：缺少的像素顯示為黑色，儲存後也會以黑色寫入檔案。"),
+     {{QMessageBox::Ok, QT_TRANSLATE_NOOP("TQuestions", "確定")}, None, None},
+     QMessageBox::Ok},
+    // Cancel first: a hasty Enter does not make the missing pixels black for good.
+    {"dlgSaveShortSheet",
+     QT_TRANSLATE_NOOP("TQuestions", "檔案 %1 的圖片少了 %2 個位元組，缺少的像素會以黑色寫入檔案。要儲存嗎？"),
+     {{QMessageBox::Save, QT_TRANSLATE_NOOP("TQuestions", "儲存(&S)")}, Cancel, None},
+     QMessageBox::Cancel},
 };
 
 QString Translated(const char* text) { return QCoreApplication::translate("TQuestions", text); }
 }  // namespace
 
-std::unique_ptr<QMessageBox> NewQuestion(TQuestion question, const QString& file, QWidget* parent) {
+std::unique_ptr<QMessageBox> NewQuestion(TQuestion question, const QString& file, QWidget* parent,
+                                         std::uint64_t bytes) {
     const TQuestionText& look = Questions[int(question)];
     QMessageBox::StandardButtons buttons;
     for (const TAnswer& answer : look.Answers) buttons |= answer.Button;
+    const QString text = std::strstr(look.Text, "%2") ? Translated(look.Text).arg(file, QString::number(bytes))
+                                                      : Translated(look.Text).arg(file);
     auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
-                                             Translated(look.Text).arg(file), buttons, parent);
+                                             text, buttons, parent);
     box->setObjectName(QLatin1String(look.Name));
     if (parent) box->setFont(parent->font());
     for (const TAnswer& answer : look.Answers)
         if (answer.Caption) box->button(answer.Button)->setText(Translated(answer.Caption));
     box->setDefaultButton(look.Default);
-    box->setEscapeButton(QMessageBox::Cancel);
+    box->setEscapeButton(buttons & QMessageBox::Cancel ? QMessageBox::Cancel : look.Default);
     return box;
 }

@@ -2,6 +2,7 @@
 // The one exception class: every failure carries the exact text the user sees.
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "translate.h"
 
@@ -29,6 +30,28 @@ std::string ErrorBoxText(const std::string& message);
 // Inside a catch block: the message of the exception being handled ("Out of memory" for a failed
 // allocation, "" for anything that is no std::exception).
 std::string CurrentExceptionMessage();
+
+// A file the system would not open or create: the message is "Cannot open file %s" or "Cannot create file
+// %s", Error() the system's error number (EACCES, ENOENT, ENOSPC, EROFS, ...), for windows that say why.
+class TFileSystemError : public Exception {
+public:
+    TFileSystemError(const std::string& message, int error) : Exception(message), FError(error) {}
+    int Error() const { return FError; }
+
+private:
+    int FError;
+};
+
+// A failure with the reason a window shows under it, already in the window's language (UTF-8): what the
+// caller knew about the file that the failure itself could not say ("a JPEG image").
+class TExplainedError : public Exception {
+public:
+    TExplainedError(const std::string& message, std::string detail) : Exception(message), FDetail(std::move(detail)) {}
+    const std::string& Detail() const { return FDetail; }
+
+private:
+    std::string FDetail;
+};
 
 // A damaged picture file: the message is the one every damaged bitmap gets, so the editor shows the same
 // box for a PNG as for a BMP; Reason says what is wrong, for tools that can show more.

@@ -54,7 +54,8 @@ std::size_t WriteAll(int fd, const void* buffer, std::size_t count) {
 
 }  // namespace
 
-TStreamWriteError::TStreamWriteError(int error) : Exception(SStreamWrite), FReason(error ? std::strerror(error) : "") {}
+TStreamWriteError::TStreamWriteError(int error)
+    : Exception(SStreamWrite), FReason(error ? std::strerror(error) : ""), FError(error) {}
 
 TLockedFile::TLockedFile(const std::string& path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -93,11 +94,13 @@ TFileReadStream::TFileReadStream(const TLockedFile& file) : FHandle(file.Handle(
 TFileReadStream::TFileReadStream(const std::string& path) {
     FHandle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
+    int error = errno;
     if (FHandle >= 0 && (::fstat(FHandle, &st) != 0 || S_ISDIR(st.st_mode))) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(FHandle);
         FHandle = -1;
     }
-    if (FHandle < 0) throw Exception(FormatMessage(SFOpenError, path));
+    if (FHandle < 0) throw TFileSystemError(FormatMessage(SFOpenError, path), error);
     FSize = S_ISREG(st.st_mode) ? std::uint64_t(st.st_size) : 0;
 }
 
@@ -217,12 +220,13 @@ int OpenUnnamed(const std::string& folder) {
 
 TSafeFileWriteStream::TSafeFileWriteStream(const std::string& path, const TLockedFile* held)
     : FCreateError(FormatMessage(SFCreateError, path)), FPath(FollowLinks(path)) {
-    if (FPath.empty()) throw Exception(FCreateError);
+    if (FPath.empty()) throw TFileSystemError(FCreateError, ELOOP);
     InstallSignalHandlers();
     struct stat target {};
     const bool exists = ::stat(FPath.c_str(), &target) == 0;
     // Only a regular file is replaced: never a folder, and never a device or pipe by a rename.
-    if (exists && (!S_ISREG(target.st_mode) || ::access(FPath.c_str(), W_OK) != 0)) throw Exception(FCreateError);
+    if (exists && !S_ISREG(target.st_mode)) throw TFileSystemError(FCreateError, S_ISDIR(target.st_mode) ? EISDIR : EINVAL);
+    if (exists && ::access(FPath.c_str(), W_OK) != 0) throw TFileSystemError(FCreateError, errno);
     if (exists && !held) FOwnLock = std::make_unique<TLockedFile>(FPath);
 
     FHandle = OpenUnnamed(FolderOf(FPath));
@@ -232,7 +236,7 @@ TSafeFileWriteStream::TSafeFileWriteStream(const std::string& path, const TLocke
         FHandle = ::mkstemp(pattern.data());
         if (FHandle < 0) {
             // A writable archive in a folder that takes no new file is still saved, in place.
-            if (!exists) throw Exception(FCreateError);
+            if (!exists) throw TFileSystemError(FCreateError, errno);
             FInPlace = true;
             return;
         }
@@ -255,8 +259,9 @@ TSafeFileWriteStream::TSafeFileWriteStream(const std::string& path, const TLocke
         mode = 0666 & ~mask;
     }
     if (::fchmod(FHandle, mode) != 0) {
+        const int error = errno;
         Discard();
-        throw Exception(FCreateError);
+        throw TFileSystemError(FCreateError, error);
     }
 }
 
@@ -380,7 +385,7 @@ void TSafeFileWriteStream::CommitInPlace() {
     FInPlace = false;
     const std::vector<std::uint8_t> bytes = std::move(FPending);
     const int fd = ::open(FPath.c_str(), O_WRONLY | O_CLOEXEC);
-    if (fd < 0) throw Exception(FCreateError);
+    if (fd < 0) throw TFileSystemError(FCreateError, errno);
     // Over the old bytes first and cut the rest after: a full disk then fails before the file gets shorter.
     errno = 0;
     bool written = WriteAll(fd, bytes.data(), bytes.size()) == bytes.size() &&

@@ -30,9 +30,12 @@ class TStreamWriteError : public Exception {
 public:
     explicit TStreamWriteError(int error);
     const std::string& Reason() const { return FReason; }
+    // The system's error number, 0 when it gave none.
+    int Error() const { return FError; }
 
 private:
     std::string FReason;
+    int FError = 0;
 };
 
 // An existing file held open for reading under an exclusive advisory lock (flock), so that the writers

@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_TW">
 <context>
+    <name>ErrorReasons</name>
+    <message>
+        <source>權限不足。</source>
+        <translation>Permission denied.</translation>
+    </message>
+    <message>
+        <source>檔案或資料夾不存在。</source>
+        <translation>No such file or folder.</translation>
+    </message>
+    <message>
+        <source>路徑中有一段不是資料夾。</source>
+        <translation>A part of the path is not a folder.</translation>
+    </message>
+    <message>
+        <source>這是一個資料夾。</source>
+        <translation>This is a folder.</translation>
+    </message>
+    <message>
+        <source>磁碟已滿。</source>
+        <translation>The disk is full.</translation>
+    </message>
+    <message>
+        <source>已超過磁碟配額。</source>
+        <translation>The disk quota is exceeded.</translation>
+    </message>
+    <message>
+        <source>檔案系統是唯讀的。</source>
+        <translation>The file system is read-only.</translation>
+    </message>
+    <message>
+        <source>檔案太大。</source>
+        <translation>The file is too large.</translation>
+    </message>
+    <message>
+        <source>檔名太長。</source>
+        <translation>The file name is too long.</translation>
+    </message>
+    <message>
+        <source>符號連結太多層或繞成了圈。</source>
+        <translation>Too many levels of symbolic links, or a loop of them.</translation>
+    </message>
+    <message>
+        <source>讀寫磁碟時發生錯誤。</source>
+        <translation>An input/output error on the disk.</translation>
+    </message>
+</context>
+<context>
     <name>Errors</name>
     <message>
         <source>Stream read error</source>
@@ -130,6 +177,58 @@
     <message>
         <source>匯入圖檔</source>
         <translation>Import Picture</translation>
+    </message>
+    <message>
+        <source>空的檔案</source>
+        <translation>an empty file</translation>
+    </message>
+    <message>
+        <source>圖塊檔</source>
+        <translation>a tile archive</translation>
+    </message>
+    <message>
+        <source>BMP 圖檔</source>
+        <translation>a BMP image</translation>
+    </message>
+    <message>
+        <source>PNG 圖檔</source>
+        <translation>a PNG image</translation>
+    </message>
+    <message>
+        <source>JPEG 圖檔</source>
+        <translation>a JPEG image</translation>
+    </message>
+    <message>
+        <source>GIF 圖檔</source>
+        <translation>a GIF image</translation>
+    </message>
+    <message>
+        <source>WebP 圖檔</source>
+        <translation>a WebP image</translation>
+    </message>
+    <message>
+        <source>TIFF 圖檔</source>
+        <translation>a TIFF image</translation>
+    </message>
+    <message>
+        <source>QOI 圖檔</source>
+        <translation>a QOI image</translation>
+    </message>
+    <message>
+        <source>這是%1，不是圖塊檔。</source>
+        <translation>This is %1, not a tile archive.</translation>
+    </message>
+    <message>
+        <source>這是%1；只能匯入 BMP 與 PNG 圖檔。</source>
+        <translation>This is %1; only BMP and PNG images can be imported.</translation>
+    </message>
+    <message>
+        <source>%1已損毀：%2。</source>
+        <translation>This is %1, and it is damaged: %2.</translation>
+    </message>
+    <message>
+        <source>%1已損毀，或用了本程式不讀的格式。</source>
+        <translation>This is %1, damaged or in a form this program does not read.</translation>
     </message>
 </context>
 <context>
@@ -358,6 +457,18 @@
     <message>
         <source>檔案 %1 已被其他程式修改。要重新載入嗎？</source>
         <translation>The file %1 has been changed by another program. Reload it?</translation>
+    </message>
+    <message>
+        <source>檔案 %1 的圖片少了 %2 個位元組：缺少的像素顯示為黑色，儲存後也會以黑色寫入檔案。</source>
+        <translation>The sheet of %1 is %2 bytes short: the missing pixels show black, and saving writes them black into the file.</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>檔案 %1 的圖片少了 %2 個位元組，缺少的像素會以黑色寫入檔案。要儲存嗎？</source>
+        <translation>The sheet of %1 is %2 bytes short; saving writes the missing pixels black into the file. Save it?</translation>
     </message>
 </context>
 <context>

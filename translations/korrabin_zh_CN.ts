@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="zh_TW">
 <context>
+    <name>ErrorReasons</name>
+    <message>
+        <source>權限不足。</source>
+        <translation>权限不足。</translation>
+    </message>
+    <message>
+        <source>檔案或資料夾不存在。</source>
+        <translation>文件或文件夹不存在。</translation>
+    </message>
+    <message>
+        <source>路徑中有一段不是資料夾。</source>
+        <translation>路径中有一段不是文件夹。</translation>
+    </message>
+    <message>
+        <source>這是一個資料夾。</source>
+        <translation>这是一个文件夹。</translation>
+    </message>
+    <message>
+        <source>磁碟已滿。</source>
+        <translation>磁盘已满。</translation>
+    </message>
+    <message>
+        <source>已超過磁碟配額。</source>
+        <translation>已超过磁盘配额。</translation>
+    </message>
+    <message>
+        <source>檔案系統是唯讀的。</source>
+        <translation>文件系统是只读的。</translation>
+    </message>
+    <message>
+        <source>檔案太大。</source>
+        <translation>文件太大。</translation>
+    </message>
+    <message>
+        <source>檔名太長。</source>
+        <translation>文件名太长。</translation>
+    </message>
+    <message>
+        <source>符號連結太多層或繞成了圈。</source>
+        <translation>符号链接层数太多或绕成了圈。</translation>
+    </message>
+    <message>
+        <source>讀寫磁碟時發生錯誤。</source>
+        <translation>读写磁盘时发生错误。</translation>
+    </message>
+</context>
+<context>
     <name>Errors</name>
     <message>
         <source>Stream read error</source>
@@ -130,6 +177,58 @@
     <message>
         <source>匯入圖檔</source>
         <translation>导入图片</translation>
+    </message>
+    <message>
+        <source>空的檔案</source>
+        <translation>空文件</translation>
+    </message>
+    <message>
+        <source>圖塊檔</source>
+        <translation>图块文件</translation>
+    </message>
+    <message>
+        <source>BMP 圖檔</source>
+        <translation>BMP 图像</translation>
+    </message>
+    <message>
+        <source>PNG 圖檔</source>
+        <translation>PNG 图像</translation>
+    </message>
+    <message>
+        <source>JPEG 圖檔</source>
+        <translation>JPEG 图像</translation>
+    </message>
+    <message>
+        <source>GIF 圖檔</source>
+        <translation>GIF 图像</translation>
+    </message>
+    <message>
+        <source>WebP 圖檔</source>
+        <translation>WebP 图像</translation>
+    </message>
+    <message>
+        <source>TIFF 圖檔</source>
+        <translation>TIFF 图像</translation>
+    </message>
+    <message>
+        <source>QOI 圖檔</source>
+        <translation>QOI 图像</translation>
+    </message>
+    <message>
+        <source>這是%1，不是圖塊檔。</source>
+        <translation>这是%1，不是图块文件。</translation>
+    </message>
+    <message>
+        <source>這是%1；只能匯入 BMP 與 PNG 圖檔。</source>
+        <translation>这是%1；只能导入 BMP 与 PNG 图像。</translation>
+    </message>
+    <message>
+        <source>%1已損毀：%2。</source>
+        <translation>%1已损坏：%2。</translation>
+    </message>
+    <message>
+        <source>%1已損毀，或用了本程式不讀的格式。</source>
+        <translation>%1已损坏，或使用了本程序不读的格式。</translation>
     </message>
 </context>
 <context>
@@ -355,6 +454,18 @@
     <message>
         <source>檔案 %1 已被其他程式修改。要重新載入嗎？</source>
         <translation>文件 %1 已被其他程序修改。要重新加载吗？</translation>
+    </message>
+    <message>
+        <source>檔案 %1 的圖片少了 %2 個位元組：缺少的像素顯示為黑色，儲存後也會以黑色寫入檔案。</source>
+        <translation>文件 %1 的图片少了 %2 个字节：缺少的像素显示为黑色，保存后也会以黑色写入文件。</translation>
+    </message>
+    <message>
+        <source>確定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>檔案 %1 的圖片少了 %2 個位元組，缺少的像素會以黑色寫入檔案。要儲存嗎？</source>
+        <translation>文件 %1 的图片少了 %2 个字节，缺少的像素会以黑色写入文件。要保存吗？</translation>
     </message>
 </context>
 <context>

@@ -90,6 +90,19 @@ void WriteInPlace(const QString& path, const std::vector<unsigned char>& bytes) 
     ASSERT_EQ(file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size())), qint64(bytes.size()));
 }
 
+// Until a file changed now gets another change time than path has: the kernel's clock for it may tick
+// more coarsely than the nanoseconds it reports.
+void WaitForTheChangeClock(const QString& path) {
+    const timespec then = StatOf(path).st_ctim;
+    const QString probe = path + QStringLiteral(".clock");
+    for (;;) {
+        WriteBytes(probe, {1});
+        const timespec now = StatOf(probe).st_ctim;
+        if (now.tv_sec != then.tv_sec || now.tv_nsec != then.tv_nsec) break;
+    }
+    QFile::remove(probe);
+}
+
 // A second program between Open and Save, and what of the file each way leaves as it was.
 struct TWriter {
     const char* Name;
@@ -127,6 +140,15 @@ const TWriter Writers[] = {
      [](const QString& path) {
          const timespec before = StatOf(path).st_mtim;
          WriteInPlace(path, Theirs(path, true));
+         SetModified(path, before);
+     }},
+    // Same inode, size and time, as a careful writer leaves it: only the change time tells, which no
+    // program can set back.
+    {"InPlaceTimeSetBack",
+     [](const QString& path) {
+         const timespec before = StatOf(path).st_mtim;
+         WaitForTheChangeClock(path);
+         WriteInPlace(path, Theirs(path));
          SetModified(path, before);
      }},
     // Same size and time, another file renamed over ours: only the inode tells.
@@ -195,7 +217,7 @@ TEST_P(SecondWriterTest, OverwriteWritesOurSet) {
     EXPECT_EQ(SavedAttrs()[8], 1);
 }
 
-// Reload is Open of the file: the set's own change is asked about first, then the other program's
+// Reload is the answer: the set's own change goes without another question, and the other program's
 // bytes are what the window shows.
 TEST_P(SecondWriterTest, ReloadShowsTheOtherWritersArchive) {
     OpenAndChange();
@@ -204,9 +226,8 @@ TEST_P(SecondWriterTest, ReloadShowsTheOtherWritersArchive) {
     const std::vector<int> theirAttrs = SavedAttrs();
     ASSERT_EQ(theirAttrs[7], 2);
     Form.Answer(AnswerChanged(Reload));
-    Form.Answer(AnswerQuestion(QMessageBox::Discard));
     Form.mnuSave->trigger();
-    EXPECT_EQ(Form.Shown, (QStringList{Changed, Question}));
+    EXPECT_EQ(Form.Shown, QStringList{Changed});
     EXPECT_EQ(Attrs(), theirAttrs);
     EXPECT_FALSE(Form.Modified());
     EXPECT_EQ(Form.FileName(), Archive);
@@ -216,40 +237,43 @@ TEST_P(SecondWriterTest, ReloadShowsTheOtherWritersArchive) {
     Click(8);
     ClickBox(Bit0());
     Form.mnuSave->trigger();
-    EXPECT_EQ(Form.Shown, (QStringList{Changed, Question}));
+    EXPECT_EQ(Form.Shown, QStringList{Changed});
     EXPECT_EQ(SavedAttrs()[8], 1);
     EXPECT_EQ(SavedAttrs()[7], 2);
 }
 
-// Cancel at the set's own question too leaves both the set and the file.
 TEST_P(SecondWriterTest, CancelLeavesTheOtherWritersFile) {
-    for (const bool atOwnQuestion : {false, true}) {
-        SCOPED_TRACE(atOwnQuestion ? "cancel at the save question after Reload" : "cancel");
-        OpenAndChange();
-        GetParam().Write(Archive);
-        const std::vector<unsigned char> theirs = ReadBytes(Archive);
-        if (atOwnQuestion) {
-            Form.Answer(AnswerChanged(Reload));
-            Form.Answer(AnswerQuestion(QMessageBox::Cancel));
-        } else {
-            Form.Answer(AnswerChanged(Cancel));
-        }
-        Form.mnuSave->trigger();
-        EXPECT_EQ(ReadBytes(Archive), theirs);
-        EXPECT_TRUE(Form.Modified());
-        EXPECT_EQ(Form.Tiles().GetAttr(5), 1);
-        EXPECT_EQ(Form.Tiles().GetAttr(7), 0);
-        // Still changed on disk: the next Save asks again.
-        Form.Shown.clear();
-        Form.Answer(AnswerChanged(Cancel));
-        Form.mnuSave->trigger();
-        EXPECT_EQ(Form.Shown, QStringList{Changed});
-        EXPECT_EQ(ReadBytes(Archive), theirs);
-        // Leave the set unchanged, so the next round's Open asks nothing.
-        Form.Answer(AnswerQuestion(QMessageBox::Discard));
-        Form.Answer(ChooseKindOk());
-        Form.mnuNew->trigger();
-    }
+    OpenAndChange();
+    GetParam().Write(Archive);
+    const std::vector<unsigned char> theirs = ReadBytes(Archive);
+    Form.Answer(AnswerChanged(Cancel));
+    Form.mnuSave->trigger();
+    EXPECT_EQ(ReadBytes(Archive), theirs);
+    EXPECT_TRUE(Form.Modified());
+    EXPECT_EQ(Form.Tiles().GetAttr(5), 1);
+    EXPECT_EQ(Form.Tiles().GetAttr(7), 0);
+    // Still changed on disk: the next Save asks again.
+    Form.Shown.clear();
+    Form.Answer(AnswerChanged(Cancel));
+    Form.mnuSave->trigger();
+    EXPECT_EQ(Form.Shown, QStringList{Changed});
+    EXPECT_EQ(ReadBytes(Archive), theirs);
+}
+
+// Save of the question before another command (Open, New, close) saves as Save does: a Reload there
+// reloads and stops the command, which would drop the set just reloaded.
+TEST_P(SecondWriterTest, ReloadAtTheSaveQuestionsSaveStopsTheCommand) {
+    OpenAndChange();
+    GetParam().Write(Archive);
+    const std::vector<unsigned char> theirs = ReadBytes(Archive);
+    Form.Answer(AnswerQuestion(QMessageBox::Save));
+    Form.Answer(AnswerChanged(Reload));
+    Form.mnuNew->trigger();
+    EXPECT_EQ(Form.Shown, (QStringList{Question, Changed}));
+    EXPECT_EQ(Form.FileName(), Archive);
+    EXPECT_EQ(Form.Tiles().GetAttr(7), 2);
+    EXPECT_FALSE(Form.Modified());
+    EXPECT_EQ(ReadBytes(Archive), theirs);
 }
 
 // Save As onto the open file's own path checks as Save does.
@@ -354,17 +378,47 @@ TEST_F(ChangedOnDiskTest, ReloadIsOfferedOncePerChange) {
     EXPECT_TRUE(Errors.Texts.empty());
 }
 
-// A set with changes of its own: Reload asks about them first, and Cancel there keeps them.
-TEST_F(ChangedOnDiskTest, OfferedReloadAsksAboutTheSetsOwnChanges) {
-    OpenAndChange();
-    Writers[1].Write(Archive);
-    Form.Answer(AnswerOffer(Reload));
-    Form.Answer(AnswerQuestion(QMessageBox::Cancel));
-    ComeBack();
-    EXPECT_EQ(Form.Shown, (QStringList{Offer, Question}));
-    EXPECT_TRUE(Form.Modified());
-    EXPECT_EQ(Form.Tiles().GetAttr(5), 1);
-    EXPECT_EQ(Form.Tiles().GetAttr(7), 0);
+// Each answer to the offer and to the question about the set's own changes does one thing: Cancel at either
+// keeps the set and the file, Discard reloads, and Save writes the set over the change the user was just
+// told of, with no other question.
+TEST_F(ChangedOnDiskTest, OfferedReloadOfAChangedSetDoesWhatEachAnswerSays) {
+    struct TPath {
+        const char* Name;
+        std::vector<TScriptedMainForm::TAnswer> Answers;
+        QStringList Shown;
+        bool Modified;  // after: the set's own change kept, unsaved
+        bool FileIsOurs, SetIsTheirs;
+    };
+    const TPath paths[] = {
+        {"cancel the offer", {AnswerOffer(Cancel)}, {Offer}, true, false, false},
+        {"reload, cancel", {AnswerOffer(Reload), AnswerQuestion(QMessageBox::Cancel)}, {Offer, Question}, true, false,
+         false},
+        {"reload, discard", {AnswerOffer(Reload), AnswerQuestion(QMessageBox::Discard)}, {Offer, Question}, false,
+         false, true},
+        {"reload, save", {AnswerOffer(Reload), AnswerQuestion(QMessageBox::Save)}, {Offer, Question}, false, true,
+         false},
+    };
+    for (const TPath& path : paths) {
+        SCOPED_TRACE(path.Name);
+        OpenAndChange();
+        Writers[1].Write(Archive);
+        const std::vector<unsigned char> theirs = ReadBytes(Archive);
+        for (const auto& answer : path.Answers) Form.Answer(answer);
+        ComeBack();
+        EXPECT_EQ(Form.Shown, path.Shown);
+        EXPECT_EQ(Form.Modified(), path.Modified);
+        EXPECT_EQ(Form.Tiles().GetAttr(5), path.SetIsTheirs ? 0 : 1);
+        EXPECT_EQ(Form.Tiles().GetAttr(7), path.SetIsTheirs ? 2 : 0);
+        if (path.FileIsOurs)
+            EXPECT_EQ(SavedAttrs(), Ours());
+        else
+            EXPECT_EQ(ReadBytes(Archive), theirs);
+        EXPECT_TRUE(Errors.Texts.empty());
+        // Unchanged for the next round's Open, which then asks nothing.
+        if (Form.Modified()) Form.Answer(AnswerQuestion(QMessageBox::Discard));
+        Form.Answer(ChooseKindOk());
+        Form.mnuNew->trigger();
+    }
 }
 
 }  // namespace

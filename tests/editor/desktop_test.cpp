@@ -22,7 +22,10 @@
 #include <cstdio>
 #include <memory>
 
+#include <unistd.h>
+
 #include "about.h"
+#include "document.h"
 #include "drawgrid.h"
 #include "fixtures.h"
 #include "formstyle.h"
@@ -532,5 +535,129 @@ TEST_F(DesktopTest, ReloadIsOfferedWhenTheUserComesBack) {
     EXPECT_EQ(form.Tiles().GetAttr(8), 0);
     comeBackAsksNothing();
     EXPECT_EQ(form.Tiles().GetAttr(8), 0);
+}
+
+// With KORRABIN_SCREENSHOT_DIR set, the screen as it is now, for a person to look at.
+void Snap(const char* name) {
+    const QString dir = qEnvironmentVariable("KORRABIN_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                     dir + QLatin1Char('/') + QLatin1String(name)});
+}
+
+// The error box up, over the main window, with its message and the reason under it.
+TStep TheErrorBox(const QWidget& main, const QString& text, const QString& detail, const char* snap) {
+    return {"the error box",
+            [] {
+                auto* box = ActiveModal<QMessageBox>();
+                return box && box->objectName() == QStringLiteral("dlgError");
+            },
+            [&main, text, detail, snap] {
+                auto* box = ActiveModal<QMessageBox>();
+                EXPECT_EQ(box->text(), text);
+                EXPECT_EQ(box->informativeText(), detail);
+                EXPECT_TRUE(main.frameGeometry().contains(box->frameGeometry().center()))
+                    << "the box is away from the window";
+                Snap(snap);
+                PressKey("Return");
+            }};
+}
+
+TStep TheQuestion(const char* name, const char* key, const char* snap = nullptr) {
+    return {name,
+            [name] {
+                auto* box = ActiveModal<QMessageBox>();
+                return box && box->objectName() == QLatin1String(name);
+            },
+            [key, snap] {
+                if (snap) Snap(snap);
+                PressKey(key);
+            }};
+}
+
+// A PNG picked at Open by mistake: the box says what it is, the archive stays open, and an import of its
+// own sheet and Ctrl+S write it back byte for byte, flags and all.
+TEST_F(DesktopTest, AWrongFileAtOpenKeepsTheArchive) {
+    const QString archive = Path("ground.TIA"), sheet = Path("sheet.bmp"), picture = Path("picture.png");
+    WriteSheetRows(sheet, 3);
+    {
+        TDocument made;
+        made.Import(sheet);
+        made.ChangeAttrs({1, 5, 9}, {1, 2, 3}, QStringLiteral("flags"));
+        ASSERT_EQ(made.Save(archive), TDiskChange::None);
+    }
+    const std::vector<unsigned char> before = ReadBytes(archive);
+    WriteBytes(picture, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'});
+    TMainForm form;
+    form.OpenArgument(archive);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, WaitMs));
+
+    std::vector<TStep> open = TypeAndEnterOverTheCompletionList(picture);
+    open.push_back(TheErrorBox(form, QStringLiteral("File signature not match."),
+                               QStringLiteral("這是PNG 圖檔，不是圖塊檔。"), "wrong-file-at-open.png"));
+    RunWithDialogs([] { PressKey("ctrl+o"); }, open);
+    EXPECT_EQ(form.FileName(), archive);
+    EXPECT_EQ(form.Tiles().Count(), 30);
+    EXPECT_EQ(form.Tiles().GetAttr(5), 2);
+
+    std::vector<TStep> import = TypeAndEnterOverTheCompletionList(sheet);
+    RunWithDialogs([] { PressKey("ctrl+i"); }, import);
+    ASSERT_TRUE(form.Modified());
+    RunWithDialogs([] { PressKey("ctrl+s"); }, {});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Modified(); }, WaitMs));
+    EXPECT_EQ(ReadBytes(archive), before);
+}
+
+// An archive cut short: said at once, and its first Save asks, Cancel by Enter, before the missing pixels
+// are written black.
+TEST_F(DesktopTest, ATruncatedArchiveIsToldAndAskedAbout) {
+    const QString archive = Path("cut.TIA");
+    WriteArchive<TTerrTiles>(archive, 3);
+    std::vector<unsigned char> bytes = ReadBytes(archive);
+    const std::size_t whole = bytes.size();
+    bytes.resize(whole - 5000);
+    WriteBytes(archive, bytes);
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, WaitMs));
+    RunWithDialogs([&] { form.OpenArgument(archive); }, {TheQuestion("dlgShortSheet", "Return", "short-sheet.png")});
+    EXPECT_EQ(form.FileName(), archive);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow(); }, WaitMs));
+
+    RunWithDialogs([] { PressKey("ctrl+s"); }, {TheQuestion("dlgSaveShortSheet", "Return", "save-short-sheet.png")});
+    EXPECT_EQ(ReadBytes(archive).size(), whole - 5000) << "Enter is Cancel";
+    RunWithDialogs([] { PressKey("ctrl+s"); }, {TheQuestion("dlgSaveShortSheet", "alt+s")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ReadBytes(archive).size() == whole; }, WaitMs));
+    // Asked once: the sheet is whole now.
+    RunWithDialogs([] { PressKey("ctrl+s"); }, {});
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Save As into a folder that takes no file: the box gives the system's reason, over the window the file
+// dialog came from.
+TEST_F(DesktopTest, AFolderThatTakesNoFileIsSaidWhy) {
+    const QString archive = Path("ground.TIA");
+    WriteArchive<TTerrTiles>(archive, 2);
+    // sysfs refuses a new file even to root, for whom a folder's mode is no bar.
+    QString closed = QStringLiteral("/sys");
+    if (::geteuid() != 0) {
+        closed = Path("closed");
+        ASSERT_TRUE(QDir().mkdir(closed));
+        ASSERT_TRUE(QFile::setPermissions(closed, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const QString target = closed + QStringLiteral("/GROUND.TIA");
+    TMainForm form;
+    form.OpenArgument(archive);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, WaitMs));
+    std::vector<TStep> steps = {{"type the name", FileDialogReady(), [target] {
+                                     TypeText(target);
+                                     PressKey("Return");
+                                 }}};
+    steps.push_back(TheErrorBox(form, QStringLiteral("Cannot create file %1.").arg(target),
+                                QStringLiteral("權限不足。"), "read-only-folder.png"));
+    RunWithDialogs(*form.mnuSaveAs, steps);
+    EXPECT_EQ(form.FileName(), archive);
 }
 }  // namespace

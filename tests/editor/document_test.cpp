@@ -86,18 +86,31 @@ TEST_F(DocumentTest, StartsEmptyAndOpensEitherKindWithANewHistory) {
     EXPECT_EQ(Document.FileName(), File("items.TIA"));
 }
 
-TEST_F(DocumentTest, AFailedOpenLeavesAnEmptyItemSetAndThePath) {
-    WriteArchive<TTerrTiles>(File("good.TIA"), 1);
+// The set, its path, its history and its changes stay; nothing is signalled.
+TEST_F(DocumentTest, AFailedOpenLeavesEverythingAsItWas) {
+    WriteArchive<TTerrTiles>(File("good.TIA"), 1, -1, [](int) { return std::uint8_t(0); });
     Document.Open(File("good.TIA"));
+    Document.ChangeAttrs({4}, {3}, QStringLiteral("tick"));
+    const TAttrTiles* set = &Document.Tiles();
     Told.Take();
     WriteBytes(File("bad.TIA"), {'n', 'o', 't', ' ', 'a', 'n', ' ', 'a', 'r', 'c', 'h', 'i', 'v', 'e'});
-    EXPECT_THROW(Document.Open(File("bad.TIA")), std::exception);
-    EXPECT_EQ(Told.Take(), (Strings{"replaced"}));
-    EXPECT_EQ(&Document.Tiles().Kind(), &ItemsKind);
-    EXPECT_EQ(Document.Tiles().Count(), 0);
-    EXPECT_EQ(Document.FileName(), File("good.TIA"));
-    EXPECT_THROW(Document.Open(File("missing.TIA")), std::exception);
-    EXPECT_EQ(Document.FileName(), File("good.TIA"));
+    // Fails in the item attempt after its count was read.
+    WriteArchive<TItemTiles>(File("short count.TIA"), 1, 11);
+    for (const char* name : {"bad.TIA", "short count.TIA", "missing.TIA"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(Document.Open(File(name)), std::exception);
+        EXPECT_EQ(Told.Take(), Strings{});
+        EXPECT_EQ(&Document.Tiles(), set);
+        EXPECT_EQ(Document.Tiles().Count(), 10);
+        EXPECT_EQ(Document.FileName(), File("good.TIA"));
+        EXPECT_EQ(Document.History().count(), 1);
+        EXPECT_TRUE(Document.Modified());
+    }
+    // Save then writes what the set held, where it was.
+    EXPECT_EQ(Document.Save(Document.FileName()), TDiskChange::None);
+    TTerrTiles saved;
+    saved.LoadFromFile(FilePath(File("good.TIA")));
+    EXPECT_EQ(saved.GetAttr(4), 3);
 }
 
 TEST_F(DocumentTest, TicksAreStepsThatUndoAndRedoThroughItsSignals) {
@@ -230,7 +243,11 @@ TEST_F(DocumentTest, TellsWhatAnotherProgramDidToTheFile) {
     ASSERT_TRUE(QFile::remove(path));
     EXPECT_EQ(Document.DiskChange(path), TDiskChange::Deleted);
     EXPECT_FALSE(Document.TakeReloadOffer());
-    Document.Save(path);
+    // Save refuses to write over what it did not see, until told it may.
+    EXPECT_EQ(Document.Save(path), TDiskChange::Deleted);
+    EXPECT_FALSE(QFile::exists(path));
+    Document.AllowOverwrite(path);
+    EXPECT_EQ(Document.Save(path), TDiskChange::None);
     EXPECT_EQ(Document.DiskChange(path), TDiskChange::None);
 }
 

@@ -503,7 +503,8 @@ const TPanelCase PanelCases[] = {
     // Here the new last row has a tile: the grid takes it, and the panel shows the new set's byte.
     {"OpenOfFewerRowsMovesTheCellAndLoadsIt", 26, false, 255, [](PanelTest& t) { t.OpenArchive("b.TIA", 12); }, 120,
      120, 115, Shows(115, true, 3), std::nullopt},
-    {"FailedOpenClears", 3, true, 6,
+    // The set and the boxes stay as a failed Open found them.
+    {"FailedOpenKeepsThePanel", 3, true, 6,
      [](PanelTest& t) {
          const QString junk = t.Path("junk.TIA");
          WriteBytes(junk, std::vector<unsigned char>(40, 'x'));
@@ -512,7 +513,7 @@ const TPanelCase PanelCases[] = {
          t.Form.mnuOpen->trigger();
          EXPECT_EQ(t.Errors.Texts, std::vector<std::string>{"File signature not match."});
      },
-     0, 0, 6, TPanel{NoTile}, std::nullopt},
+     30, 30, 6, TPanel{"編號: 6", true, true}, 3},
     {"NewClears", 3, true, 6,
      [](PanelTest& t) {
          t.LetChangesGo();

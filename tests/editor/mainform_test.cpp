@@ -309,10 +309,11 @@ TEST_F(MainFormTest, OpenTakesTheKindFromTheArchive) {
     }
 }
 
-TEST_F(MainFormTest, OpenOfANonArchiveShowsTheItemAttemptsMessageAndAnEmptyItemSet) {
+TEST_F(MainFormTest, OpenOfANonArchiveShowsTheItemAttemptsMessageAndKeepsTheSet) {
     const QString archive = Path("a.TIA");
     WriteArchive<TTerrTiles>(archive, 2);
     Open(archive);
+    const TView before = ViewOf(Form);
     const QString junk = Path("notes.TIA");
     WriteBytes(junk, {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!', '!', '!', '!', '!'});
 
@@ -322,15 +323,14 @@ TEST_F(MainFormTest, OpenOfANonArchiveShowsTheItemAttemptsMessageAndAnEmptyItemS
     Form.mnuOpen->trigger();
 
     EXPECT_EQ(Errors.Texts, std::vector<std::string>{"File signature not match."});
-    // The window was refreshed before the box showed.
-    EXPECT_EQ(atBox, EmptyView(CaptionFor(archive), false, &Form.Tiles()));
-    EXPECT_EQ(ViewOf(Form), EmptyView(CaptionFor(archive), false, &Form.Tiles()));
+    EXPECT_EQ(atBox, before);
+    EXPECT_EQ(ViewOf(Form), before);
     EXPECT_EQ(Form.FileName(), archive);
 }
 
-// An item archive that fails after its count was read leaves an empty item set, so Save cannot put a
-// half-loaded set over the archive opened before.
-TEST_F(MainFormTest, OpenOfADamagedItemArchiveLeavesAnEmptyItemSet) {
+// An item archive that fails after its count was read leaves the set opened before, never a half-loaded
+// one that Save could put over it.
+TEST_F(MainFormTest, OpenOfADamagedItemArchiveKeepsTheSetOpenedBefore) {
     struct TDamage {
         const char* Name;
         std::function<void(const QString&)> Make;
@@ -361,6 +361,7 @@ TEST_F(MainFormTest, OpenOfADamagedItemArchiveLeavesAnEmptyItemSet) {
     for (const TDamage& damage : damages) {
         SCOPED_TRACE(damage.Name);
         Open(archive);
+        const TView before = ViewOf(Form);
         const QString broken = Path("broken.TIA");
         damage.Make(broken);
         ASSERT_EQ(LoadResult<TItemTiles>(broken) + ".", damage.Message);
@@ -369,9 +370,8 @@ TEST_F(MainFormTest, OpenOfADamagedItemArchiveLeavesAnEmptyItemSet) {
         Form.mnuOpen->trigger();
 
         EXPECT_EQ(Errors.Texts, std::vector<std::string>{damage.Message});
-        EXPECT_EQ(ViewOf(Form), EmptyView(CaptionFor(archive), false, &Form.Tiles()));
-        EXPECT_EQ(Form.Tiles().Count(), 0);
-        EXPECT_EQ(Form.Tiles().RowCount(), 0);
+        EXPECT_EQ(ViewOf(Form), before);
+        EXPECT_EQ(Form.Tiles().Count(), 30);
         EXPECT_EQ(Form.FileName(), archive);
         Errors.Texts.clear();
     }

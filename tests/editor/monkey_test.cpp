@@ -68,6 +68,8 @@ public:
         Written[0] = terrain;
         Written[1] = ReadBytes(Path("items.tia"));
         WriteBytes(Path("cut.tia"), {terrain.begin(), terrain.begin() + 30});
+        // Opens, its sheet short by 1,000 bytes: told at Open, asked about at the first Save.
+        WriteBytes(Path("short_sheet.tia"), {terrain.begin(), terrain.end() - 1000});
         WriteBytes(Path("huge_count.tia"), Archive(0x7FFFFFFF));
         WriteBytes(Path("negative_count.tia"), Archive(0xFFFFFFFF));
         WriteBytes(Path("empty"), {});
@@ -105,6 +107,7 @@ public:
                     Path("busy.tia"),
                     Path("too_many_tiles.tia"),
                     Path("cut.tia"),
+                    Path("short_sheet.tia"),
                     Path("huge_count.tia"),
                     Path("negative_count.tia"),
                     Path("empty"),
@@ -294,6 +297,7 @@ private:
         int Tile = 0;
         bool Pending = false;  // one tile was selected and its boxes differed from its flags
         bool Box0 = false, Box1 = false;
+        std::uint64_t ShortBy = 0;  // the set's sheet as opened lacks that many bytes
         TSetState Set;
         // The set with the pending tick written into its tile, as the next selection or a save writes it.
         TSetState Committed;
@@ -356,8 +360,9 @@ private:
 
     TBefore Observe() const {
         TBefore before{FForm->windowTitle().toStdString(), CurrentTile(), Pending(), Box(0)->isChecked(),
-                       Box(1)->isChecked(), SetState(), {}};
+                       Box(1)->isChecked(), 0, SetState(), {}};
         before.Committed = before.Set;
+        before.ShortBy = FForm->Document().ShortBy();
         if (before.Pending)
             before.Committed.Attrs[std::size_t(before.Tile)] = std::uint8_t((before.Box0 ? 1 : 0) | (before.Box1 ? 2 : 0));
         return before;
@@ -593,11 +598,14 @@ private:
         FHistoryStep = item == FForm->mnuUndo || item == FForm->mnuRedo;
         FForm->Accepted = false;
         FForm->Chosen.clear();
+        const std::size_t errors = FErrors.Texts.size();
         run();
-        // New and Open replace the set once their dialog is confirmed, also when the load then fails.
-        // (A question about the changed set may come first, and stop the command.)
-        if (FForm->Accepted && ((item == FForm->mnuNew && FForm->Last == QStringLiteral("TileKindDlg")) ||
-                                (item == FForm->mnuOpen && FForm->Last == QStringLiteral("dlgOpen"))))
+        // New replaces the set once its dialog is confirmed; Open only when the archive loaded (a failed one
+        // leaves everything as it was). A question about the changed set may come first, and stop the
+        // command; a short sheet is told after the load.
+        if (FForm->Accepted && item == FForm->mnuNew && FForm->Last == QStringLiteral("TileKindDlg"))
+            FKind = TKind::Replace;
+        if (item == FForm->mnuOpen && AnswerTo("dlgOpen") == QDialog::Accepted && FErrors.Texts.size() == errors)
             FKind = TKind::Replace;
         if (save) FSaveTarget = asks ? FForm->Chosen : known;
     }
@@ -685,7 +693,9 @@ private:
         const std::optional<int> changed = AnswerTo("dlgFileChanged"), deleted = AnswerTo("dlgFileDeleted");
         if (Shown("dlgFileChanged") && !changed) return "";  // asked again on the way: too tangled to follow
         if (changed == QMessageBox::Open) return "";
-        const bool kept = (changed && changed != QMessageBox::Save) || (deleted && deleted != QMessageBox::Save);
+        const std::optional<int> shortSheet = AnswerTo("dlgSaveShortSheet");
+        const bool kept = (changed && changed != QMessageBox::Save) || (deleted && deleted != QMessageBox::Save) ||
+                          (shortSheet && shortSheet != QMessageBox::Save);
         if (failed || kept) {
             for (const auto& [path, bytes] : FTargetsBefore)
                 if (FileBytes(path) != bytes)
@@ -712,7 +722,16 @@ private:
         } catch (const std::exception& e) {
             return "the archive saved as " + FSaveTarget->toStdString() + " does not open: " + e.what();
         }
+        if (FBefore.ShortBy != 0 && !shortSheet) return "a short sheet was saved without a word";
         if (saved->Count() != FBefore.Committed.Count) return "the saved archive holds another count";
+        // The sheet as the set shows it; a save of flags alone may keep the stored sheet's own header,
+        // never other pixels.
+        const TBitmapImage &was = FForm->Tiles().Bitmap().Image(), &is = saved->Bitmap().Image();
+        if (was.Width != is.Width || was.Height != is.Height) return "the saved sheet has another size";
+        for (int y = 0; y < was.Height; ++y)
+            for (int x = 0; x < was.Width; ++x)
+                if (was.Pixel(x, y) != is.Pixel(x, y))
+                    return "the saved sheet differs at " + std::to_string(x) + "," + std::to_string(y);
         for (int i = 0; i < saved->Count(); ++i)
             if (saved->GetAttr(i) != FBefore.Committed.Attrs[std::size_t(i)])
                 return "the saved archive holds byte " + std::to_string(saved->GetAttr(i)) + " for tile " +

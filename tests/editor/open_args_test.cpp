@@ -84,13 +84,13 @@ const TFileCase FileCases[] = {
          WriteBytes(p, {'B', 'M', 0, 0, 0, 0});
      },
      {"File signature not match."},
-     {Untitled, "0", "Items", 1, false, 10, ""}},
-    {"missing.TIA", [](const QString&) {}, {"Cannot open file %s."}, {Untitled, "0", "Items", 1, false, 10, ""}},
-    // Fails after the count: the window still shows an empty item set, not a half-loaded one.
+     {Untitled, "0", "Terrain", 0, false, 10, ""}},
+    {"missing.TIA", [](const QString&) {}, {"Cannot open file %s."}, {Untitled, "0", "Terrain", 0, false, 10, ""}},
+    // Fails after the count: the window still shows the set it had, not a half-loaded one.
     {"too short.TIA",
      [](const QString& p) { WriteArchive<TItemTiles>(p, 1, 11); },
      {"Height of tile bitmap is invalid."},
-     {Untitled, "0", "Items", 1, false, 10, ""}},
+     {Untitled, "0", "Terrain", 0, false, 10, ""}},
 };
 
 TEST_F(OpenArgsTest, ArgumentOpensAsTheOpenCommandDoes) {
@@ -173,15 +173,15 @@ TEST_F(OpenArgsTest, DroppedArchiveOpensAsTheOpenCommandDoes) {
                                          Path(name).toStdString()}));
     }
 
-    // A damaged one: the error box and the empty item set, as Open gives.
+    // A damaged one: the error box, and the set dropped before stays, as Open leaves it.
     WriteBytes(Path("bad.TIA"), {'V', 'a', 'r'});
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(Path("bad.TIA"))});
     EXPECT_TRUE(DragAndDrop(Form.grdPreview, data));
     EXPECT_EQ(Errors.Texts, std::vector<std::string>{"File signature not match."});
-    EXPECT_EQ(ShownBy(Form).TileKind, "Items");
-    EXPECT_EQ(ShownBy(Form).TileNum, "0");
-    EXPECT_EQ(Form.FileName(), Path("drop.Tia")) << "the path stays the last one opened";
+    EXPECT_EQ(ShownBy(Form), (TShown{Title + " - " + Path("drop.Tia").toStdString(), "15", "Items", 1, true, 10,
+                                     Path("drop.Tia").toStdString()}))
+        << "the set and path stay the last ones opened";
 }
 
 TEST_F(OpenArgsTest, DroppedBitmapImportsAsTheImportCommandDoes) {
