@@ -259,7 +259,10 @@ int RunPack(const TArgs& args, std::ostream& err) {
     const auto tiles = NewTiles(kind);
     TReadFacts facts;
     try {
-        OnFile(args.Sheet, [&] { tiles->ImportBitmap(args.Sheet, &facts); });
+        // A BMP the archive stores as it is has its pixels copied from the file by the kernel at the save.
+        OnFile(args.Sheet, [&] {
+            if (!tiles->ImportStoredBitmap(args.Sheet, &facts)) tiles->ImportBitmap(args.Sheet, &facts);
+        });
     } catch (const TFileError& e) {
         RethrowNamed(e, false);
     }
