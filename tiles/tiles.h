@@ -72,7 +72,7 @@ public:
     // takes unchanged and SaveToFile writes back byte for byte (320 wide, whole tile rows, bottom-up,
     // uncompressed, every pixel byte present, its headers exactly the ones the writer makes), only its
     // headers are read, the count is set and the file stays open: the next SaveToFile writes those headers
-    // and has the kernel copy the file's pixel bytes. The sheet in memory is then empty. Any other file:
+    // and copies the file's pixel bytes. The sheet in memory is then empty. Any other file:
     // false, and nothing changed (the caller imports it).
     bool ImportStoredBitmap(const std::string& path, TReadFacts* facts = nullptr);
     // headOnly: the sheet's headers only, into *headOnly, the set's sheet left empty (a compressed sheet is
@@ -83,7 +83,7 @@ public:
     void SaveToFile(const std::string& path, const TLockedFile* held = nullptr);
     // A save for a set whose sheet is unchanged since LoadFromFile read it from path (only flags changed):
     // while path still is the file that was read (same file, size and time), the sheet's bytes are copied
-    // from it by the kernel, under the lock; else the sheet in memory is written, as SaveToFile does (a set
+    // from it, under the lock; else the sheet in memory is written, as SaveToFile does (a set
     // read with headOnly has none, and fails with "the archive changed while it was read").
     void SaveFlagsToFile(const std::string& path, const TLockedFile* held = nullptr);
     const TArchiveStamp& LoadedFrom() const { return FLoadedFrom; }

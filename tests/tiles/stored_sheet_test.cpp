@@ -1,4 +1,4 @@
-// pack's import of a BMP the archive stores as it is (ImportStoredBitmap, the pixels copied by the kernel at
+// pack's import of a BMP the archive stores as it is (ImportStoredBitmap, the pixels copied from the file at
 // the save): whether a file is taken that way or not, the archive is the one ImportBitmap and SaveToFile
 // make, byte for byte, and the import says the same about the file.
 #include <gtest/gtest.h>
