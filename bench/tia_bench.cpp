@@ -37,7 +37,12 @@ void WriteArchives(const std::filesystem::path& folder) {
     tiles.SetCount(TilesPerArchive);
     for (int i = 0; i < Archives; ++i) {
         for (std::int32_t t = 0; t < TilesPerArchive; ++t) tiles.SetAttr(t, std::uint8_t(t * 37 + i));
-        Files.push_back((folder / ("A" + std::to_string(i) + ".TIA")).string());
+        // Not "A" + std::to_string(i): at -O3 GCC 12 warns (-Wrestrict) that the insert operator+(const char*,
+        // string&&) inlines copies 2^63 bytes that may overlap, which no string of a few bytes does; appending
+        // to a named string makes the same name without that path.
+        std::string name = "A";
+        name += std::to_string(i) + ".TIA";
+        Files.push_back((folder / name).string());
         tiles.SaveToFile(Files.back());
     }
 }

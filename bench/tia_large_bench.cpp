@@ -81,15 +81,24 @@ double Median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Ours and the floor in turn; prep runs before each (not timed), to put the target back as it was.
+// Ours and the floor in turn; prep runs before each (not timed), to put the target back as it was. A
+// command that writes (settle) has the output of the run before removed and every dirty page written back
+// first, so neither side pays for the other's writeback.
 void Compare(const char* what, const std::vector<std::string>& ours, const std::vector<std::string>& floor,
              void (*floorFn)(const std::string&) = nullptr, const std::string& floorArg = "",
-             const std::vector<std::string>& prep = {}) {
+             const std::vector<std::string>& prep = {}, const std::vector<std::string>& settle = {}) {
     std::vector<double> a, b, peakA, peakB;
+    auto before = [&] {
+        if (!prep.empty()) Run(prep);
+        if (!settle.empty()) {
+            for (const std::string& file : settle) std::filesystem::remove(file);
+            ::sync();
+        }
+    };
     for (int i = 0; i < Runs; ++i) {
-        if (!prep.empty()) Run(prep);
+        before();
         const TRun x = Run(ours);
-        if (!prep.empty()) Run(prep);
+        before();
         const TRun y = Run(floor, floorFn, floorArg);
         a.push_back(x.Seconds), b.push_back(y.Seconds), peakA.push_back(x.PeakMiB), peakB.push_back(y.PeakMiB);
     }
@@ -137,17 +146,19 @@ int main(int argc, char** argv) {
         Run({tia, "extract", archive, "-o", sheet});
         Compare((b + "info vs cat").c_str(), {tia, "info", archive}, {"/bin/cat", archive});
         Compare((b + "info vs tia --version (start-up)").c_str(), {tia, "info", archive}, {tia, "--version"});
+        Compare((b + "info vs /bin/true (any process)").c_str(), {tia, "info", archive}, {"/bin/true"});
         Compare((b + "check vs read() into fresh memory").c_str(), {tia, "check", archive}, {}, ReadIntoFreshMemory,
                 archive);
         Compare((b + "extract to BMP vs dd of the sheet, fsync").c_str(), {tia, "extract", archive, "-o", out},
                 {"/bin/dd", "if=" + archive, "of=" + out, "bs=1M", "skip=" + std::to_string(sheetAt),
-                 "iflag=skip_bytes", "conv=fsync", "status=none"});
+                 "iflag=skip_bytes", "conv=fsync", "status=none"},
+                nullptr, "", {}, {out});
         Compare((b + "flags --set all:pass vs cp, fsync").c_str(), {tia, "flags", archive, "--set", "all:pass"},
                 {"/bin/sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", archive, copy}, nullptr, "",
-                {tia, "flags", archive, "--clear", "all:pass"});
+                {tia, "flags", archive, "--clear", "all:pass"}, {copy});
         Compare((b + "pack --force from a BMP vs cp, fsync").c_str(),
                 {tia, "pack", "--kind", "terrain", sheet, "-o", out, "--force"},
-                {"/bin/sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", archive, copy});
+                {"/bin/sh", "-c", "cp \"$0\" \"$1\" && sync \"$1\"", archive, copy}, nullptr, "", {}, {out, copy});
         for (const std::string& file : {archive, copy, sheet, out}) std::filesystem::remove(file);
     }
 }

@@ -215,13 +215,11 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
     return image;
 }
 
-void WriteBmp(const TBitmapImage& image, TStream& stream) {
-    if (image.Empty()) return;
+std::vector<std::uint8_t> BmpHeaders(const TBitmapImage& image) {
     const bool core = image.CoreHeader;
     const std::size_t entrySize = core ? 3 : 4;
     const std::size_t masksSize = !core && image.BitFields ? 12 : 0;
-    const std::size_t stride = image.Stride();
-    const std::uint64_t pixelBytes = std::uint64_t(stride) * std::uint64_t(image.Height);
+    const std::uint64_t pixelBytes = std::uint64_t(image.Stride()) * std::uint64_t(image.Height);
     const std::uint32_t offset = std::uint32_t(FileHeaderSize + (core ? CoreHeaderSize : InfoHeaderSize) + masksSize +
                                                image.Colors.size() * entrySize);
 
@@ -257,6 +255,13 @@ void WriteBmp(const TBitmapImage& image, TStream& stream) {
         head.insert(head.end(), {entry.Blue, entry.Green, entry.Red});
         if (!core) head.push_back(entry.Reserved);
     }
+    return head;
+}
+
+void WriteBmp(const TBitmapImage& image, TStream& stream) {
+    if (image.Empty()) return;
+    const std::size_t stride = image.Stride();
+    const std::vector<std::uint8_t> head = BmpHeaders(image);
     stream.WriteBuffer(head.data(), head.size());
 
     // Rows bottom-up: as they are kept, when the image came from such a file, else turned in chunks of

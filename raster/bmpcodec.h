@@ -1,5 +1,8 @@
 #pragma once
 // The BMP codec: one BMP file from a stream into an image, and an image out as one BMP file.
+#include <cstdint>
+#include <vector>
+
 #include "image.h"
 
 class TStream;
@@ -9,3 +12,6 @@ class TStream;
 TBitmapImage ReadBmp(TStream& stream, bool& empty);
 // Writes one complete BMP file in the image's own depth, uncompressed; an empty image writes nothing.
 void WriteBmp(const TBitmapImage& image, TStream& stream);
+// The bytes WriteBmp puts before the pixels: file header, info or core header, masks, colour table. Needs
+// the image's size and format only, not its pixels.
+std::vector<std::uint8_t> BmpHeaders(const TBitmapImage& image);

@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -312,23 +314,23 @@ void TSafeFileWriteStream::CopyFrom(int source, std::uint64_t offset, std::uint6
         return;
     }
     if (FHandle < 0) Fail(EBADF);
-    // The kernel copies; a file system that refuses (another device on older kernels, a pipe) gets a buffer.
+    // Shared extents where the file system has them (btrfs, XFS) and both offsets fall on a block boundary,
+    // as a flags-only save's do; no data is copied then. Everywhere else the bytes go through a buffer of
+    // 1 MiB: on ext4 that takes 0.6 of the time copy_file_range's in-kernel splice does (bench/README.md).
     auto from = off_t(offset);
     std::uint64_t left = count;
-    bool kernel = true;
-    while (left > 0 && kernel) {
-        const ssize_t n =
-            ::copy_file_range(source, &from, FHandle, nullptr, std::size_t(std::min<std::uint64_t>(left, 1u << 30)), 0);
-        if (n > 0) {
-            left -= std::uint64_t(n);
-        } else if (n == 0) {
-            throw Exception(SStreamRead);
-        } else if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == EPERM ||
-                   errno == ETXTBSY) {
-            kernel = false;
-        } else if (errno != EINTR) {
-            Fail(errno);
-        }
+    const off_t to = ::lseek(FHandle, 0, SEEK_CUR);
+    struct stat held {};
+    if (to >= 0 && ::fstat(source, &held) == 0 && held.st_blksize > 0 &&
+        from % held.st_blksize == 0 && to % held.st_blksize == 0 &&
+        std::uint64_t(held.st_size) == offset + count) {
+        file_clone_range range{};
+        range.src_fd = source;
+        range.src_offset = std::uint64_t(from);
+        range.src_length = 0;  // to the source's end
+        range.dest_offset = std::uint64_t(to);
+        if (::ioctl(FHandle, FICLONERANGE, &range) == 0 && ::lseek(FHandle, off_t(to + off_t(count)), SEEK_SET) >= 0)
+            return;
     }
     std::vector<std::uint8_t> buffer(left ? std::size_t(1) << 20 : 0);
     while (left > 0) {

@@ -107,9 +107,9 @@ public:
     std::size_t Write(const void* buffer, std::size_t count) override;
     std::uint64_t Remaining() const override;
 
-    // count bytes of source from offset on, copied by the kernel (copy_file_range: on a file system with
-    // shared extents the copy shares them) where it can, else through a small buffer. "Stream read error"
-    // when the source ends first.
+    // count bytes of source from offset on: shared with the source (FICLONERANGE) on a file system that
+    // shares extents, when they run to the source's end and both offsets fall on a block boundary, else
+    // copied through a buffer of 1 MiB. "Stream read error" when the source ends first.
     void CopyFrom(int source, std::uint64_t offset, std::uint64_t count);
 
     void Commit();

@@ -1,7 +1,11 @@
 #include "tiles.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
@@ -37,19 +41,23 @@ private:
     std::uint64_t FPosition = 0, FLastStart = 0;
 };
 
-// The headers of an uncompressed sheet, through the BMP reader itself: it reads a copy of the first bytes
-// whose height says one row (and whose image size says nothing), and the real height and the file's size
-// give the rest. False where that does not apply (compressed, odd headers): the caller reads it whole.
-bool ReadSheetHead(const std::vector<std::uint8_t>& first, std::uint64_t rest, TSheetHead& head,
-                   std::uint64_t& sheetBytes) {
+// The headers of an uncompressed BMP whose first bytes are first, through the BMP reader itself: it reads a
+// copy whose height says one row (and whose image size says nothing). image gets the real height and no
+// pixels; pixelsAt is where the pixels start, sizeImage what the header said. False where that does not
+// apply (compressed, odd headers): the caller reads the file whole.
+struct TBmpHead {
+    TBitmapImage Image;
+    std::uint64_t PixelsAt = 0, PixelBytes = 0;  // PixelBytes: what the reader takes, at most
+};
+
+bool ReadBmpHead(const std::vector<std::uint8_t>& first, TBmpHead& head) {
     if (first.size() < BmpFileHeader + 16) return false;
     std::vector<std::uint8_t> copy = first;
     std::uint8_t* info = copy.data() + BmpFileHeader;
     const std::uint32_t headerSize = ReadLE<4>(info);
-    const bool core = headerSize == 12;
     std::int64_t height;
     std::uint32_t sizeImage = 0;
-    if (core) {
+    if (headerSize == 12) {
         height = ReadLE<2>(info + 6);
         WriteLE<2>(info + 6, std::uint32_t(height ? 1 : 0));
     } else {
@@ -63,7 +71,7 @@ bool ReadSheetHead(const std::vector<std::uint8_t>& first, std::uint64_t rest, T
     }
     TMemoryStream memory(std::move(copy));
     TCountingStream counted(memory);
-    TBitmapImage image;
+    TBitmapImage& image = head.Image;
     try {
         bool empty = false;
         image = ReadBmp(counted, empty);
@@ -73,19 +81,53 @@ bool ReadSheetHead(const std::vector<std::uint8_t>& first, std::uint64_t rest, T
     const std::uint64_t rows = std::uint64_t(height < 0 ? -height : height);
     const std::uint64_t size = image.Stride() * rows;
     if (rows > INT32_MAX || size > MaxPixelBytes) return false;
-    const std::uint64_t pixelsAt = image.Height ? counted.LastStart() : counted.Position();
-    if (pixelsAt > rest) return false;
-    const std::uint64_t wanted = sizeImage ? std::min<std::uint64_t>(sizeImage, size) : size;
-    const std::uint64_t got = std::min(wanted, rest - pixelsAt);
+    head.PixelsAt = image.Height ? counted.LastStart() : counted.Position();
+    head.PixelBytes = image.Height ? (sizeImage ? std::min<std::uint64_t>(sizeImage, size) : size) : 0;
+    image.Bits = {};
+    image.Height = image.Height ? int(rows) : 0;
+    image.MissingBytes = 0;
+    return true;
+}
+
+// The headers of an uncompressed sheet; the file's size (rest: the bytes from the sheet's start) gives how
+// much of it is missing.
+bool ReadSheetHead(const std::vector<std::uint8_t>& first, std::uint64_t rest, TSheetHead& head,
+                   std::uint64_t& sheetBytes) {
+    TBmpHead bmp;
+    if (!ReadBmpHead(first, bmp) || bmp.PixelsAt > rest) return false;
+    const TBitmapImage& image = bmp.Image;
+    const std::uint64_t got = std::min(bmp.PixelBytes, rest - bmp.PixelsAt);
     head.Width = image.Width;
-    head.Height = image.Height ? int(rows) : 0;
+    head.Height = image.Height;
     head.BitCount = image.BitCount;
     head.FileHeaderSize = image.FileHeaderSize;
     head.FileCompression = image.FileCompression;
-    head.MissingBytes = image.Height ? wanted - got : 0;
-    sheetBytes = pixelsAt + (image.Height ? got : 0);
+    head.MissingBytes = bmp.PixelBytes - got;
+    sheetBytes = bmp.PixelsAt + got;
     return true;
 }
+
+// The first bytes of an open file, up to SheetHeadBytes.
+std::vector<std::uint8_t> FirstBytes(TStream& stream) {
+    std::vector<std::uint8_t> first(std::size_t(std::min<std::uint64_t>(stream.Remaining(), SheetHeadBytes)));
+    first.resize(stream.Read(first.data(), first.size()));
+    return first;
+}
+
+}  // namespace
+
+// A BMP file held open for SaveToFile to copy its pixel bytes from.
+struct TStoredSheet {
+    int Handle = -1;
+    std::vector<std::uint8_t> Headers;  // the writer's own, and the file's
+    std::uint64_t PixelBytes = 0;
+    int Rows = 0;
+    ~TStoredSheet() {
+        if (Handle >= 0) ::close(Handle);
+    }
+};
+
+namespace {
 
 TArchiveStamp StampOf(const TLockedFile& file) {
     TArchiveStamp stamp;
@@ -122,6 +164,40 @@ void TTiles::ImportBitmap(const std::string& path, TReadFacts* facts) {
     sheet.SetSize(SheetWidth, int(rows) * TileSize);
     SetCount(std::int32_t(rows) * TilesPerRow);
     FBitmap->Assign(sheet);
+    FStoredSheet.reset();
+}
+
+bool TTiles::ImportStoredBitmap(const std::string& path, TReadFacts* facts) {
+    auto sheet = std::make_shared<TStoredSheet>();
+    sheet->Handle = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat file {};
+    if (sheet->Handle < 0 || ::fstat(sheet->Handle, &file) != 0 || !S_ISREG(file.st_mode)) return false;
+    std::vector<std::uint8_t> first(std::size_t(std::min<std::uint64_t>(std::uint64_t(file.st_size), SheetHeadBytes)));
+    for (std::size_t done = 0; done < first.size();) {
+        const ssize_t n = ::pread(sheet->Handle, first.data() + done, first.size() - done, off_t(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += std::size_t(n);
+    }
+    TBmpHead head;
+    if (!ReadBmpHead(first, head)) return false;
+    const TBitmapImage& image = head.Image;
+    // What the import would change (width, rows, row order, a short file) or the writer would write
+    // otherwise (any header field, the colour table's size, bytes between the headers and the pixels).
+    if (image.Width != SheetWidth || image.Height <= 0 || image.Height % TileSize != 0 || !image.BottomUp)
+        return false;
+    const std::uint64_t pixelBytes = std::uint64_t(image.Stride()) * std::uint64_t(image.Height);
+    if (head.PixelBytes != pixelBytes || head.PixelsAt + pixelBytes > std::uint64_t(file.st_size)) return false;
+    sheet->Headers = BmpHeaders(image);
+    if (sheet->Headers.size() != head.PixelsAt || !std::equal(sheet->Headers.begin(), sheet->Headers.end(), first.begin()))
+        return false;
+    sheet->PixelBytes = pixelBytes;
+    sheet->Rows = image.Height / TileSize;
+    SetCount(sheet->Rows * TilesPerRow);
+    FBitmap->SetSize(0, 0);
+    FStoredSheet = std::move(sheet);
+    if (facts) *facts = {false, image.Width, image.Height, 0};
+    return true;
 }
 
 void TTiles::WriteHead(TStream& stream) {
@@ -137,12 +213,19 @@ void TTiles::WriteHead(TStream& stream) {
 void TTiles::SaveToFile(const std::string& path, const TLockedFile* held) {
     // Never put an archive its reader would refuse in place of a file: a set whose sheet cannot hold its
     // tiles fails as loading it would, before the file is touched.
-    if (FCount > 0 && FBitmap->Width() < SheetWidth) throw Exception(SInvalidWidth);
-    if (FCount > 0 && std::int64_t(RowCount()) * TilesPerRow < FCount) throw Exception(SInvalidHeight);
+    const TStoredSheet* stored = FStoredSheet.get();
+    if (FCount > 0 && !stored && FBitmap->Width() < SheetWidth) throw Exception(SInvalidWidth);
+    const std::int64_t rows = stored ? stored->Rows : RowCount();
+    if (FCount > 0 && rows * TilesPerRow < FCount) throw Exception(SInvalidHeight);
     // The archive is written beside the old one and only replaces it once complete.
     TSafeFileWriteStream stream(path, held);
     WriteHead(stream);
-    FBitmap->SaveToStream(stream);
+    if (stored) {
+        stream.WriteBuffer(stored->Headers.data(), stored->Headers.size());
+        stream.CopyFrom(stored->Handle, stored->Headers.size(), stored->PixelBytes);
+    } else {
+        FBitmap->SaveToStream(stream);
+    }
     stream.Commit();
 }
 
@@ -174,6 +257,7 @@ void TTiles::LoadFromFile(const std::string& path, TSheetHead* headOnly, const T
         held->Locked() ? std::make_unique<TFileReadStream>(*held) : std::make_unique<TFileReadStream>(path);
     TFileReadStream& stream = *file;
     FLoadedFrom = {};
+    FStoredSheet.reset();
     CheckSignature(stream, ArchiveSignature);
     CheckSignature(stream, ClassName());
 
@@ -191,8 +275,7 @@ void TTiles::LoadFromFile(const std::string& path, TSheetHead* headOnly, const T
     std::int64_t height = 0;
     bool whole = true;
     if (headOnly) {
-        std::vector<std::uint8_t> first(std::size_t(std::min<std::uint64_t>(stream.Remaining(), SheetHeadBytes)));
-        first.resize(stream.Read(first.data(), first.size()));
+        const std::vector<std::uint8_t> first = FirstBytes(stream);
         const std::uint64_t rest = first.size() + stream.Remaining();
         whole = !ReadSheetHead(first, rest, *headOnly, sheetBytes);
         if (whole) {

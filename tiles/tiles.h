@@ -12,6 +12,7 @@
 
 class TStream;
 class TLockedFile;
+struct TStoredSheet;
 
 inline constexpr int TileSize = 32;
 inline constexpr int TilesPerRow = 10;
@@ -67,6 +68,13 @@ public:
     // A BMP or PNG file as the sheet (bitmap.h); facts, when given, say what the file held before the sheet
     // was brought to 320 wide and whole tile rows.
     void ImportBitmap(const std::string& path, TReadFacts* facts = nullptr);
+    // The same import for a set that is saved next and nothing else: when path is a BMP that ImportBitmap
+    // takes unchanged and SaveToFile writes back byte for byte (320 wide, whole tile rows, bottom-up,
+    // uncompressed, every pixel byte present, its headers exactly the ones the writer makes), only its
+    // headers are read, the count is set and the file stays open: the next SaveToFile writes those headers
+    // and copies the file's pixel bytes. The sheet in memory is then empty. Any other file:
+    // false, and nothing changed (the caller imports it).
+    bool ImportStoredBitmap(const std::string& path, TReadFacts* facts = nullptr);
     // headOnly: the sheet's headers only, into *headOnly, the set's sheet left empty (a compressed sheet is
     // still read whole, for its pixels can be wrong); the checks and errors are those of a whole load.
     // held: the caller's lock on path, read through.
@@ -75,7 +83,7 @@ public:
     void SaveToFile(const std::string& path, const TLockedFile* held = nullptr);
     // A save for a set whose sheet is unchanged since LoadFromFile read it from path (only flags changed):
     // while path still is the file that was read (same file, size and time), the sheet's bytes are copied
-    // from it by the kernel, under the lock; else the sheet in memory is written, as SaveToFile does (a set
+    // from it, under the lock; else the sheet in memory is written, as SaveToFile does (a set
     // read with headOnly has none, and fails with "the archive changed while it was read").
     void SaveFlagsToFile(const std::string& path, const TLockedFile* held = nullptr);
     const TArchiveStamp& LoadedFrom() const { return FLoadedFrom; }
@@ -87,6 +95,7 @@ protected:
 private:
     void WriteHead(TStream& stream);
     TArchiveStamp FLoadedFrom;
+    std::shared_ptr<const TStoredSheet> FStoredSheet;  // ImportStoredBitmap's file, until the next import or load
 };
 
 // What the two kinds share: the attribute bytes. Index must lie in 0 .. Count() - 1 (callers check).

@@ -72,7 +72,7 @@ public:
     void Add(const std::string& path, const void* data, std::size_t size) {
         Add(path, [&](TStream& stream) { stream.WriteBuffer(data, size); });
     }
-    // count bytes of the open file source from offset on, copied by the kernel where it can.
+    // count bytes of the open file source from offset on (TSafeFileWriteStream::CopyFrom).
     void AddCopy(const std::string& path, int source, std::uint64_t offset, std::uint64_t count) {
         Add(path, [&](TStream&) { FStreams.back().second->CopyFrom(source, offset, count); });
     }

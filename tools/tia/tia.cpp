@@ -169,7 +169,7 @@ int RunExtract(const TArgs& args) {
     if (png) {
         outputs.Add(args.Output, [&](TStream& stream) { WritePng(tiles->Bitmap().Image(), stream); });
     } else {
-        // The sheet exactly as stored: everything after the attribute bytes, copied by the kernel.
+        // The sheet exactly as stored: everything after the attribute bytes, copied from the open archive.
         const std::uint64_t sheetAt = tiles->SheetOffset();
         if (!lock.Locked() || lock.Size() <= sheetAt) throw TFileError(args.Archive, ErrorBoxText(SArchiveChanged));
         outputs.AddCopy(args.Output, lock.Handle(), sheetAt, lock.Size() - sheetAt);
@@ -260,7 +260,10 @@ int RunPack(const TArgs& args, std::ostream& err) {
     const auto tiles = NewTiles(kind);
     TReadFacts facts;
     try {
-        OnFile(args.Sheet, [&] { tiles->ImportBitmap(args.Sheet, &facts); });
+        // A BMP the archive stores as it is has its pixels copied from the file at the save, never held whole.
+        OnFile(args.Sheet, [&] {
+            if (!tiles->ImportStoredBitmap(args.Sheet, &facts)) tiles->ImportBitmap(args.Sheet, &facts);
+        });
     } catch (const TFileError& e) {
         RethrowNamed(e, false);
     }
