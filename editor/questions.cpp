@@ -45,6 +45,10 @@ constexpr TQuestionText Questions[] = {
      QT_TRANSLATE_NOOP("TQuestions", "檔案 %1 已被其他程式修改。要重新載入嗎？"),
      {{QMessageBox::Open, QT_TRANSLATE_NOOP("TQuestions", "重新載入(&R)")}, Cancel, None},
      QMessageBox::Open},
+    {"dlgReimportChanged",
+     QT_TRANSLATE_NOOP("TQuestions", "圖檔 %1 已被其他程式修改。要重新匯入嗎？"),
+     {{QMessageBox::Open, QT_TRANSLATE_NOOP("TQuestions", "重新匯入(&I)")}, Cancel, None},
+     QMessageBox::Open},
 };
 
 QString Translated(const char* text) { return QCoreApplication::translate("TQuestions", text); }

@@ -16,6 +16,9 @@ enum class TQuestion {
     FileChanged,
     // The archive changed on disk while the window was elsewhere: Open (reload it) or Cancel.
     ReloadChanged,
+    // The sheet file last imported changed on disk while the window was elsewhere: Open (import it again)
+    // or Cancel.
+    ReimportChanged,
 };
 
 // The question about file, a warning box in parent's face with the application title as caption; its

@@ -92,6 +92,53 @@
     </message>
 </context>
 <context>
+    <name>ImportReport</name>
+    <message>
+        <source>%1 x %2：%3</source>
+        <translation>%1 x %2: %3</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>第 %1 欄補成白色</source>
+        <translation>column %1 filled with white</translation>
+    </message>
+    <message>
+        <source>第 %1–%2 欄補成白色</source>
+        <translation>columns %1–%2 filled with white</translation>
+    </message>
+    <message>
+        <source>捨去 %1 欄與 %2 列</source>
+        <translation>%1 columns and %2 rows dropped</translation>
+    </message>
+    <message>
+        <source>捨去第 %1 欄</source>
+        <translation>column %1 dropped</translation>
+    </message>
+    <message>
+        <source>捨去第 %1–%2 欄</source>
+        <translation>columns %1–%2 dropped</translation>
+    </message>
+    <message>
+        <source>捨去第 %1 列</source>
+        <translation>row %1 dropped</translation>
+    </message>
+    <message>
+        <source>捨去第 %1–%2 列</source>
+        <translation>rows %1–%2 dropped</translation>
+    </message>
+    <message>
+        <source>%2 張圖片中失去 %1 張</source>
+        <translation>%1 of %2 tiles lost</translation>
+    </message>
+    <message>
+        <source>%1 個像素不是不透明：去掉透明度，保留顏色</source>
+        <translation>%1 pixels not opaque: their alpha dropped, colours kept</translation>
+    </message>
+</context>
+<context>
     <name>Mosvane</name>
     <message>
         <source>Korrabin圖庫編輯工具</source>
@@ -130,6 +177,10 @@
     <message>
         <source>匯入圖檔</source>
         <translation>Import Picture</translation>
+    </message>
+    <message>
+        <source>（更早的步驟已超出記錄上限）</source>
+        <translation> (earlier steps are past the history's limit)</translation>
     </message>
 </context>
 <context>
@@ -208,6 +259,32 @@
     <message>
         <source>Form1</source>
         <translation>Form1</translation>
+    </message>
+</context>
+<context>
+    <name>TImportNote</name>
+    <message>
+        <source>匯入結果</source>
+        <translation>Import result</translation>
+    </message>
+    <message>
+        <source>匯入圖檔：%1 → %2 張圖片</source>
+        <translation>Import: %1 → %2 tiles</translation>
+    </message>
+    <message>
+        <source>變更 %1 張、新增 %2 張、移除 %3 張</source>
+        <translation>%1 changed, %2 added, %3 removed</translation>
+    </message>
+    <message numerus="yes">
+        <source>移除的圖片中有 %n 張帶有屬性，可用「復原」取回</source>
+        <translation>
+            <numerusform>%n removed tile had flags: Undo brings them back</numerusform>
+            <numerusform>%n removed tiles had flags: Undo brings them back</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
     </message>
 </context>
 <context>
@@ -313,6 +390,10 @@
         <source>顯示屬性標記(&amp;M)</source>
         <translation>Show Flag &amp;Marks</translation>
     </message>
+    <message>
+        <source>重新匯入圖檔(&amp;E)</source>
+        <translation>R&amp;e-import Picture</translation>
+    </message>
 </context>
 <context>
     <name>TOpenPictureDialog</name>
@@ -359,6 +440,14 @@
         <source>檔案 %1 已被其他程式修改。要重新載入嗎？</source>
         <translation>The file %1 has been changed by another program. Reload it?</translation>
     </message>
+    <message>
+        <source>圖檔 %1 已被其他程式修改。要重新匯入嗎？</source>
+        <translation>The picture %1 was changed by another program. Import it again?</translation>
+    </message>
+    <message>
+        <source>重新匯入(&amp;I)</source>
+        <translation>&amp;Import Again</translation>
+    </message>
 </context>
 <context>
     <name>TRecentFiles</name>
@@ -376,6 +465,10 @@
     <message>
         <source>、</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>（這次匯入變更）</source>
+        <translation> (changed by the last import)</translation>
     </message>
 </context>
 <context>
