@@ -552,7 +552,8 @@ private:
                         : roll < 22 ? FForm->mnuOpen
                         : roll < 34 ? FForm->mnuSave
                         : roll < 44 ? FForm->mnuSaveAs
-                        : roll < 58 ? FForm->mnuImport
+                        : roll < 55 ? FForm->mnuImport
+                        : roll < 58 ? FForm->mnuReimport
                         : roll < 66 ? FForm->mnuUndo
                         : roll < 72 ? FForm->mnuRedo
                         : roll < 74 ? FForm->mnuAbout
@@ -587,13 +588,15 @@ private:
                 targets.emplace_back(path, FileBytes(path));
             FTargetsBefore = std::move(targets);
         }
-        if (item == FForm->mnuImport) FKind = TKind::Import;
+        if (item == FForm->mnuImport || item == FForm->mnuReimport) FKind = TKind::Import;
         if (item == FForm->mnuUndo) FKind = TKind::Undo;
         if (item == FForm->mnuRedo) FKind = TKind::Redo;
         FHistoryStep = item == FForm->mnuUndo || item == FForm->mnuRedo;
         FForm->Accepted = false;
         FForm->Chosen.clear();
         run();
+        // Re-import has no dialog: it imports once it is enabled.
+        if (item == FForm->mnuReimport) FForm->Accepted = true;
         // New and Open replace the set once their dialog is confirmed, also when the load then fails.
         // (A question about the changed set may come first, and stop the command.)
         if (FForm->Accepted && ((item == FForm->mnuNew && FForm->Last == QStringLiteral("TileKindDlg")) ||
@@ -790,7 +793,9 @@ private:
                 base = FBefore.Committed;
                 stepped = true;
             }
-            const bool imported = FKind == TKind::Import && !failed && FForm->Accepted;
+            // Also the offer to import the changed sheet file again, taken.
+            const bool imported = (FKind == TKind::Import && !failed && FForm->Accepted) ||
+                                  (AnswerTo("dlgReimportChanged") == QMessageBox::Open && !failed);
             if (!after.SameFlags(base) || imported) {
                 FUndo.push_back(base);
                 stepped = true;
