@@ -13,7 +13,7 @@ namespace {
 // libdeflate's fastest level: packing must not make an import or an undo much slower (bench/README.md).
 constexpr int PackLevel = 1;
 // Packed a chunk at a time, so that packing needs only a chunk's worth of room beyond the result.
-constexpr std::size_t ChunkBytes = std::size_t(4) << 20;
+constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
 
 template <class T, void (*Free)(T*)>
 struct TFree {
