@@ -2,14 +2,18 @@
 
 #include <QFileInfo>
 #include <QUndoStack>
+#include <QUrl>
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "errors.h"
 #include "filesig.h"
 #include "history.h"
 #include "paths.h"
+#include "settings.h"
 #include "streams.h"
+#include "tilediff.h"
 
 namespace {
 // What the file is, for a user told that it does not load.
@@ -66,6 +70,21 @@ auto Explained(const QString& path, bool wantArchive, F&& load) -> decltype(load
         throw TExplainedError(e.Message(), why.toStdString());
     }
 }
+
+// Per archive, under its absolute path (escaped: a key's slashes would make groups).
+QString SheetFileKey(const QString& archive) {
+    return QStringLiteral("SheetFiles/") +
+           QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(archive).absoluteFilePath()));
+}
+
+// Once per change of the file at path on disk since known was taken; offered is the change last offered.
+bool TakeChangeOffer(const QString& path, const TDiskStamp& known, TDiskStamp& offered) {
+    if (path.isEmpty() || known.State != TDiskStamp::TState::Present) return false;
+    const TDiskStamp now = TDiskStamp::Of(path);
+    if (now.State != TDiskStamp::TState::Present || now == known || now == offered) return false;
+    offered = now;
+    return true;
+}
 }  // namespace
 
 TDocument::TDocument(QObject* parent) : QObject(parent), FTiles(NewTiles(TerrainKind)), FHistory(new QUndoStack(this)) {
@@ -87,9 +106,24 @@ void TDocument::NoteModified() {
 
 void TDocument::Replace(std::unique_ptr<TAttrTiles> tiles) {
     // The steps refer to the set they were made on.
-    FHistory->clear();
+    ClearHistory();
     FChangedOutsideHistory = false;
     FTiles = std::move(tiles);
+    FShown.reset();
+    FSheetFile.clear();
+    FSheetStamp = FSheetOffered = TDiskStamp();
+    ClearMarks();
+}
+
+void TDocument::ClearHistory() {
+    FHistory->clear();
+    FFloor = 0;
+}
+
+// Also the end of the last import's note, which the window shows until the marks go.
+void TDocument::ClearMarks() {
+    FMarked.clear();
+    emit MarksChanged();
 }
 
 void TDocument::New(const TKindInfo& kind) {
@@ -110,6 +144,7 @@ void TDocument::Open(const QString& path) {
     FShortBy = FTiles->Bitmap().Image().MissingBytes;
     SetFileName(path);
     RememberDisk(stamp);
+    RecallSheetFile(path);
     NoteModified();
     emit SetReplaced();
 }
@@ -133,38 +168,131 @@ TDiskChange TDocument::Save(const QString& path) {
     RememberDisk(TDiskStamp::Of(path));
     FHistory->setClean();
     FChangedOutsideHistory = false;
+    RememberSheetFile();
+    ClearMarks();
     NoteModified();
     return TDiskChange::None;
 }
 
 void TDocument::AllowOverwrite(const QString& path) { FAllowedStamp = TDiskStamp::Of(path); }
 
+std::shared_ptr<TKeptSheet> TDocument::ShownSheet() {
+    if (!FShown || !FShown->ShownBy(FTiles->Bitmap())) FShown = std::make_shared<TKeptSheet>(FTiles->Bitmap());
+    return FShown;
+}
+
 TImportReport TDocument::Import(const QString& path) {
-    auto before = std::make_unique<TTilesState>(*FTiles);
+    const std::shared_ptr<TKeptSheet> old = ShownSheet();
+    TTilesState before(old, *FTiles);
     const bool changedBefore = FChangedOutsideHistory || !FHistory->isClean();
-    TImportReport report{FTiles->Count(), 0};
+    TImportReport report;
+    report.CountBefore = FTiles->Count();
+    for (int n = 0; n < report.CountBefore; ++n)
+        if (FTiles->GetAttr(n) & FlagMask) ++report.FlaggedDropped;  // less those that stay, below
+    TBitmap oldSheet;
+    oldSheet.Assign(FTiles->Bitmap());
+    const TDiskStamp stamp = TDiskStamp::Of(path);
+    TReadFacts facts;
     FSheetAsOpened = false;
     FShortBy = 0;
     try {
-        Explained(path, false, [&] { FTiles->ImportBitmap(FilePath(path)); });
+        Explained(path, false, [&] { FTiles->ImportBitmap(FilePath(path), &facts); });
     } catch (...) {
-        FHistory->clear();
-        FChangedOutsideHistory = changedBefore || !before->SameAs(*FTiles);
+        ClearHistory();
+        FChangedOutsideHistory = changedBefore || !before.SameAs(*FTiles);
         NoteModified();
         throw;
     }
     report.CountAfter = FTiles->Count();
-    FHistory->push(new TImportChange(*this, std::move(before), tr("匯入圖檔")));
+    report.Findings = ImportFindings(facts, report.CountAfter);
+    for (int n = 0; n < std::min(report.CountBefore, report.CountAfter); ++n)
+        if (FTiles->GetAttr(n) & FlagMask) --report.FlaggedDropped;
+    // The same pixels as before (the same sheet again) are kept once.
+    const TBitmapImage &was = oldSheet.Image(), &now = FTiles->Bitmap().Image();
+    if (was.SameRows(now) && was.Colors == now.Colors &&
+        std::equal(std::begin(was.Masks), std::end(was.Masks), std::begin(now.Masks)))
+        FTiles->Bitmap().Assign(oldSheet);
+    std::vector<bool> marked;
+    if (report.CountBefore > 0) {
+        marked = ChangedTiles(was, report.CountBefore, FTiles->Bitmap().Image(), report.CountAfter);
+        report.Added = std::max(0, report.CountAfter - report.CountBefore);
+        report.Removed = std::max(0, report.CountBefore - report.CountAfter);
+        report.Changed = int(std::count(marked.begin(), marked.end(), true)) - report.Added;
+    }
+    oldSheet.Assign(TBitmap());
+    if (!old->ShownBy(FTiles->Bitmap())) old->Pack();
+    TTilesState after(ShownSheet(), *FTiles);
+    FHistory->push(new TImportChange(*this, std::move(before), std::move(after), tr("匯入圖檔")));
+    FSheetFile = QFileInfo(path).absoluteFilePath();
+    FSheetStamp = FSheetOffered = stamp;
+    RememberSheetFile();
+    KeepBudget();
+    FMarked = std::move(marked);
+    emit MarksChanged();
     emit Imported(report);
     return report;
 }
 
+TImportReport TDocument::Reimport() { return Import(FSheetFile); }
+
+bool TDocument::TakeReimportOffer() { return TakeChangeOffer(FSheetFile, FSheetStamp, FSheetOffered); }
+
+void TDocument::RememberSheetFile() {
+    if (FFileName.isEmpty() || FSheetFile.isEmpty()) return;
+    EditorSettings()->setValue(SheetFileKey(FFileName), FSheetFile);
+}
+
+// The stamp is the file as it is now: only a later change is offered.
+void TDocument::RecallSheetFile(const QString& path) {
+    FSheetFile = EditorSettings()->value(SheetFileKey(path)).toString();
+    FSheetStamp = FSheetOffered = FSheetFile.isEmpty() ? TDiskStamp() : TDiskStamp::Of(FSheetFile);
+}
+
 void TDocument::Undo() {
-    if (FHistory->canUndo()) FHistory->undo();
+    if (CanUndo()) FHistory->undo();
 }
 
 void TDocument::Redo() {
     if (FHistory->canRedo()) FHistory->redo();
+}
+
+bool TDocument::CanUndo() const { return FHistory->canUndo() && FHistory->index() > FFloor; }
+
+QString TDocument::UndoText() const {
+    const QString step = CanUndo() ? FHistory->undoText() : QString();
+    if (FFloor == 0) return step;
+    const QString gone = tr("（更早的步驟已超出記錄上限）");
+    return step.isEmpty() ? gone : step + gone;
+}
+
+void TDocument::SetHistoryBudget(std::size_t bytes) {
+    FBudget = bytes;
+    KeepBudget();
+}
+
+std::size_t TDocument::HistoryBytes() const {
+    std::set<const TKeptSheet*> sheets;
+    for (int i = FFloor; i < FHistory->count(); ++i)
+        if (const auto* step = dynamic_cast<const TImportChange*>(FHistory->command(i)))
+            for (const TTilesState* state : {&step->Before(), &step->After()})
+                if (state->Sheet()) sheets.insert(state->Sheet().get());
+    std::size_t bytes = 0;
+    for (const TKeptSheet* sheet : sheets) bytes += sheet->PackedBytes();
+    return bytes;
+}
+
+// Only steps already done go: the set's own state, and the steps Redo would bring back, stay in reach.
+void TDocument::KeepBudget() {
+    while (HistoryBytes() > FBudget) {
+        int oldest = -1;
+        for (int i = FFloor; i < FHistory->index() && oldest < 0; ++i)
+            if (dynamic_cast<const TImportChange*>(FHistory->command(i))) oldest = i;
+        if (oldest < 0) return;
+        for (int i = FFloor; i <= oldest; ++i)
+            if (auto* step = dynamic_cast<TImportChange*>(const_cast<QUndoCommand*>(FHistory->command(i))))
+                step->Forget();
+        FFloor = oldest + 1;
+    }
 }
 
 void TDocument::ChangeAttrs(const std::vector<int>& tiles, const std::vector<std::uint8_t>& bytes,
@@ -189,8 +317,14 @@ void TDocument::SetAttrs(const std::vector<int>& tiles, const std::vector<std::u
     emit AttrsChanged(*first, *last);
 }
 
+// The sheet shown before is packed once the other is unpacked: at most two sheets live at a time.
 void TDocument::Restore(const TTilesState& state) {
-    state.RestoreInto(*FTiles);
+    const std::shared_ptr<TKeptSheet> was = ShownSheet();
+    state.Sheet()->ShowIn(FTiles->Bitmap());
+    state.RestoreAttrs(*FTiles);
+    FShown = state.Sheet();
+    if (was != FShown) was->Pack();
+    ClearMarks();
     emit TilesChanged();
 }
 
@@ -217,10 +351,4 @@ TDiskChange TDocument::DiskChange(const QString& path) const {
 }
 
 // A deleted file has nothing to reload; Save asks about it.
-bool TDocument::TakeReloadOffer() {
-    if (FFileName.isEmpty() || FDiskStamp.State != TDiskStamp::TState::Present) return false;
-    const TDiskStamp now = TDiskStamp::Of(FFileName);
-    if (now.State != TDiskStamp::TState::Present || now == FDiskStamp || now == FOfferedStamp) return false;
-    FOfferedStamp = now;
-    return true;
-}
+bool TDocument::TakeReloadOffer() { return TakeChangeOffer(FFileName, FDiskStamp, FOfferedStamp); }

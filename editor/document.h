@@ -8,16 +8,24 @@
 #include <vector>
 
 #include "diskstamp.h"
+#include "importreport.h"
 #include "kinds.h"
 #include "tiles.h"
 
 class QUndoStack;
+class TKeptSheet;
 class TTilesState;
 
 // What an import changed.
 struct TImportReport {
     int CountBefore = 0;
     int CountAfter = 0;
+    // What the import rules did to the picture: columns cut or filled, rows cut, tiles lost, alpha dropped.
+    std::vector<TReportLine> Findings;
+    // Tiles past the new count that carried a flag: their flags are gone until Undo.
+    int FlaggedDropped = 0;
+    // Against a set that had tiles: tiles whose colours changed, tiles added and tiles removed.
+    int Changed = 0, Added = 0, Removed = 0;
 };
 
 // What another program did to the open archive since it was opened or saved here.
@@ -62,6 +70,27 @@ public:
     TImportReport Import(const QString& path);
     void Undo();
     void Redo();
+    // Undo within the history's reach: past its budget the oldest import steps and all before them go.
+    bool CanUndo() const;
+    // The step Undo would take back, and, once steps went for the budget, that the history reaches no
+    // further; empty when there is nothing to say.
+    QString UndoText() const;
+    // Bytes the history may hold in packed sheets (docs/editing.md); past them the oldest import steps go.
+    static constexpr std::size_t DefaultHistoryBudget = std::size_t(48) << 20;
+    void SetHistoryBudget(std::size_t bytes);
+    // Packed sheet bytes the history holds now.
+    std::size_t HistoryBytes() const;
+
+    // The picture last imported into this archive (remembered per archive across runs), empty when none.
+    const QString& SheetFile() const { return FSheetFile; }
+    // Import of SheetFile again.
+    TImportReport Reimport();
+    // Once per change of SheetFile on disk while the set is open: true when another program changed it
+    // since it was imported and since the last time this answered true.
+    bool TakeReimportOffer();
+    // Tiles the last import into a set with tiles changed or added: marked on the grid until the next
+    // Save, Open or New, or an Undo or Redo of an import.
+    bool Marked(int n) const { return n >= 0 && std::size_t(n) < FMarked.size() && FMarked[std::size_t(n)]; }
 
     // Sets the bytes of the given tiles as one undo step named text; nothing when none changes.
     void ChangeAttrs(const std::vector<int>& tiles, const std::vector<std::uint8_t>& bytes, const QString& text);
@@ -90,6 +119,8 @@ signals:
     // Bytes of tiles first to last changed, by a step, its undo or redo, or KeepFlagsOnly.
     void AttrsChanged(int first, int last);
     void PathChanged(const QString& path);
+    // The marks of changed and added tiles came or went: a Save, Open, New, import or its Undo or Redo.
+    void MarksChanged();
     void ModifiedChanged(bool modified);
 
 private:
@@ -99,6 +130,15 @@ private:
     void RememberDisk(const TDiskStamp& stamp);
     // Signals ModifiedChanged when Modified() is no longer what it last told.
     void NoteModified();
+    // The kept sheet the set shows, made when there is none yet.
+    std::shared_ptr<TKeptSheet> ShownSheet();
+    void ClearHistory();
+    void ClearMarks();
+    // Drops the oldest import steps while the packed sheets are past the budget.
+    void KeepBudget();
+    // The sheet file remembered for the archive at path.
+    void RecallSheetFile(const QString& path);
+    void RememberSheetFile();
 
     std::unique_ptr<TAttrTiles> FTiles;
     QString FFileName;
@@ -112,4 +152,12 @@ private:
     // No import (done, undone or failed) since the set was opened: a save of it copies the stored sheet.
     bool FSheetAsOpened = false;
     std::uint64_t FShortBy = 0;
+    std::shared_ptr<TKeptSheet> FShown;
+    // Steps below this index are out of reach: the budget let their sheets go.
+    int FFloor = 0;
+    std::size_t FBudget = DefaultHistoryBudget;
+    std::vector<bool> FMarked;
+    QString FSheetFile;
+    // SheetFile as imported, and the change to it last offered for importing again.
+    TDiskStamp FSheetStamp, FSheetOffered;
 };

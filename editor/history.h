@@ -27,30 +27,64 @@ private:
     std::vector<std::uint8_t> FAfter;
 };
 
-// What an import replaces: the sheet (its pixels shared with the set until one side changes them), the
-// count and the attribute bytes.
+// A sheet the history keeps: its pixels shared with the set while the set shows them, and otherwise
+// packed with libdeflate at a fast level (a tile sheet's flat areas and repeated tiles pack well). Once
+// packed it stays packed, so showing it again and leaving it costs no second packing.
+class TKeptSheet {
+public:
+    // Shares the sheet's pixels.
+    explicit TKeptSheet(const TBitmap& sheet);
+    ~TKeptSheet();
+    TKeptSheet(const TKeptSheet&) = delete;
+    TKeptSheet& operator=(const TKeptSheet&) = delete;
+
+    // The sheet into bitmap, sharing the pixels with it: unpacked first when they were let go.
+    void ShowIn(TBitmap& bitmap);
+    // Packs the pixels, when not yet packed, and lets them go.
+    void Pack();
+    // Whether bitmap shows these very pixels.
+    bool ShownBy(const TBitmap& bitmap) const;
+    std::size_t PackedBytes() const { return FPackedBytes; }
+
+private:
+    std::unique_ptr<TBitmap> FLive;  // null once packed and not shown
+    TBitmapImage FFormat;            // all but the pixels, once packed
+    bool FTransparent = false;
+    std::size_t FPixelBytes = 0;
+    std::vector<std::vector<std::uint8_t>> FChunks;  // the pixel bytes, packed a chunk at a time
+    std::size_t FPackedBytes = 0;
+    bool FPacked = false;
+};
+
+// What an import replaces: the sheet, the count and the attribute bytes.
 class TTilesState {
 public:
-    explicit TTilesState(const TAttrTiles& tiles);
-    void RestoreInto(TAttrTiles& tiles) const;
+    TTilesState(std::shared_ptr<TKeptSheet> sheet, const TAttrTiles& tiles);
+    const std::shared_ptr<TKeptSheet>& Sheet() const { return FSheet; }
+    // The count and bytes; the sheet goes through the document, which knows which one the set shows.
+    void RestoreAttrs(TAttrTiles& tiles) const;
     // False as soon as the set may differ: another count or byte, or a sheet that is not this one.
     bool SameAs(const TAttrTiles& tiles) const;
 
 private:
-    std::unique_ptr<TBitmap> FSheet;
+    std::shared_ptr<TKeptSheet> FSheet;
     std::vector<std::uint8_t> FAttrs;
 };
 
 // An import that has already run: the first redo, from the push, finds the set in its new state.
 class TImportChange : public QUndoCommand {
 public:
-    TImportChange(TDocument& document, std::unique_ptr<TTilesState> before, const QString& text);
+    TImportChange(TDocument& document, TTilesState before, TTilesState after, const QString& text);
     void undo() override;
     void redo() override;
+    // The sheets both states keep, for the history's budget.
+    const TTilesState& Before() const { return FBefore; }
+    const TTilesState& After() const { return FAfter; }
+    // Lets the sheets go: the step is out of the history's reach.
+    void Forget();
 
 private:
     TDocument& FDocument;
-    std::unique_ptr<TTilesState> FBefore;
-    TTilesState FAfter;
+    TTilesState FBefore, FAfter;
     bool FDone = true;
 };

@@ -28,6 +28,7 @@
 #include "drawgrid.h"
 #include "formstyle.h"
 #include "guard.h"
+#include "importnote.h"
 #include "kinddlg.h"
 #include "language.h"
 #include "screen.h"
@@ -63,6 +64,7 @@ TMainForm::TMainForm(QWidget* parent)
     PlaceFrame(*this, QPoint(197, 176));
     setAcceptDrops(true);
     FollowDocument();
+    FollowImports();
     Guard([this] { FormCreate(this); });
 }
 
@@ -176,6 +178,7 @@ void TMainForm::UpdateView() {
     const bool hasTiles = tiles.Count() != 0;
     mnuSave->setEnabled(hasTiles);
     mnuSaveAs->setEnabled(hasTiles);
+    mnuReimport->setEnabled(!FDocument->SheetFile().isEmpty());
     for (int i = 0; i < FlagCount; ++i)
         mnuSelectFlag[i]->setText(tr("選取「%1」的圖片").arg(CoreText("TileKinds", tiles.Kind().Flags[i].Caption)));
     grdPreview->SetRowCount(std::max(MinGridRows, tiles.RowCount()));
@@ -304,12 +307,12 @@ void TMainForm::mnuAboutClick(QObject*) {
 void TMainForm::grdPreviewDrawCell(QObject*, int ACol, int ARow, QPainter& Canvas, const QRect& Rect) {
     const int n = TileAt(*grdPreview, ACol, ARow);
     const bool marks = mnuShowMarks->isChecked() && n < Tiles().Count();
-    TTileCells::Draw(Canvas, Rect, Tiles(), n, marks ? FPanel->ShownFlags(n) : 0, marks);
+    TTileCells::Draw(Canvas, Rect, Tiles(), n, marks ? FPanel->ShownFlags(n) : 0, marks, FDocument->Marked(n));
 }
 
 QString TMainForm::grdPreviewCellHint(int ACol, int ARow) const {
     const int n = TileAt(*grdPreview, ACol, ARow);
-    return n < Tiles().Count() ? TTileCells::Hint(Tiles(), n, FPanel->ShownFlags(n)) : QString();
+    return n < Tiles().Count() ? TTileCells::Hint(Tiles(), n, FPanel->ShownFlags(n), FDocument->Marked(n)) : QString();
 }
 
 bool TMainForm::Modified() const { return FDocument->Modified() || FPanel->PanelPending(); }
@@ -365,7 +368,12 @@ void TMainForm::changeEvent(QEvent* event) {
     // After the activation is over, so the question does not come up in the middle of it.
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         QMetaObject::invokeMethod(
-            this, [this] { Guard([&] { OfferReload(); }); }, Qt::QueuedConnection);
+            this,
+            [this] {
+                Guard([&] { OfferReload(); });
+                Guard([&] { OfferReimport(); });
+            },
+            Qt::QueuedConnection);
 }
 
 // While a dialog of ours is up the offer waits for the next activation. Each answer does one thing: Reload

@@ -29,6 +29,7 @@ class QPainter;
 class QRect;
 class QStackedWidget;
 class TDrawGrid;
+class TImportNote;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -59,6 +60,7 @@ public:
     QAction* mnuSave = nullptr;
     QAction* mnuSaveAs = nullptr;
     QAction* mnuImport = nullptr;
+    QAction* mnuReimport = nullptr;
     QMenu* mnuRecent = nullptr;
     QAction* mnuExit = nullptr;
     QMenu* E1 = nullptr;
@@ -89,6 +91,8 @@ public:
     // Save (Tag 0) and Save As (Tag 1).
     void mnuSaveClick(QObject* Sender);
     void mnuImportClick(QObject* Sender);
+    // The sheet file last imported into this archive, imported again.
+    void mnuReimportClick(QObject* Sender);
     void mnuExitClick(QObject* Sender);
     void mnuAboutClick(QObject* Sender);
     void mnuUndoClick(QObject* Sender);
@@ -174,6 +178,10 @@ private:
     void Reload();
     // After an Open: an archive whose sheet is short is said so.
     void TellShortSheet();
+    // Once per change of the sheet file on disk, the offer to import it again.
+    void OfferReimport();
+    // The note and the marks after an import (importcommands.cpp).
+    void FollowImports();
     // The caption: the application title and the file's name.
     void UpdateCaption();
 
@@ -182,4 +190,5 @@ private:
     std::unique_ptr<TFlagPanel> FPanel;
     TFileDialogs FFileDialogs;
     TRecentFiles* FRecent = nullptr;
+    std::unique_ptr<TImportNote> FNote;
 };

@@ -37,6 +37,7 @@ void TMainForm::CreateMenu() {
     mnuSaveAs->setProperty("Tag", 1);
     F1->addSeparator()->setObjectName(QStringLiteral("N1"));
     mnuImport = MakeItem(F1, "mnuImport", tr("匯入圖檔(&I)..."), QKeySequence(Qt::CTRL | Qt::Key_I));
+    mnuReimport = MakeItem(F1, "mnuReimport", tr("重新匯入圖檔(&E)"));
     F1->addSeparator()->setObjectName(QStringLiteral("N2"));
     mnuRecent = F1->addMenu(tr("最近開啟的檔案(&R)"));
     mnuRecent->setObjectName(QStringLiteral("mnuRecent"));
@@ -53,6 +54,7 @@ void TMainForm::CreateMenu() {
     Handle(mnuSave, &TMainForm::mnuSaveClick);
     Handle(mnuSaveAs, &TMainForm::mnuSaveClick);
     Handle(mnuImport, &TMainForm::mnuImportClick);
+    Handle(mnuReimport, &TMainForm::mnuReimportClick);
     Handle(mnuExit, &TMainForm::mnuExitClick);
     Handle(mnuAbout, &TMainForm::mnuAboutClick);
 }
@@ -95,8 +97,8 @@ void TMainForm::UpdateEditMenu() {
     // Ticks not yet written back are the newest change: undo takes them first, and they end the redo steps.
     const QUndoStack& history = FDocument->History();
     const bool pending = FPanel->PanelPending();
-    mnuUndo->setEnabled(pending || history.canUndo());
-    mnuUndo->setText(caption(tr("復原(&U)"), pending ? FPanel->PanelChangeText() : history.undoText()));
+    mnuUndo->setEnabled(pending || FDocument->CanUndo());
+    mnuUndo->setText(caption(tr("復原(&U)"), pending ? FPanel->PanelChangeText() : FDocument->UndoText()));
     mnuRedo->setEnabled(!pending && history.canRedo());
     mnuRedo->setText(caption(tr("重做(&R)"), mnuRedo->isEnabled() ? history.redoText() : QString()));
 }

@@ -56,6 +56,10 @@ constexpr TQuestionText Questions[] = {
      QT_TRANSLATE_NOOP("TQuestions", "檔案 %1 的圖片少了 %2 個位元組，缺少的像素會以黑色寫入檔案。要儲存嗎？"),
      {{QMessageBox::Save, QT_TRANSLATE_NOOP("TQuestions", "儲存(&S)")}, Cancel, None},
      QMessageBox::Cancel},
+    {"dlgReimportChanged",
+     QT_TRANSLATE_NOOP("TQuestions", "圖檔 %1 已被其他程式修改。要重新匯入嗎？"),
+     {{QMessageBox::Open, QT_TRANSLATE_NOOP("TQuestions", "重新匯入(&I)")}, Cancel, None},
+     QMessageBox::Open},
 };
 
 QString Translated(const char* text) { return QCoreApplication::translate("TQuestions", text); }

@@ -21,6 +21,9 @@ enum class TQuestion {
     ShortSheet,
     // The first Save of a set with a short sheet: Save or Cancel.
     SaveShortSheet,
+    // The sheet file last imported changed on disk while the window was elsewhere: Open (import it again)
+    // or Cancel.
+    ReimportChanged,
 };
 
 // The question about file, a warning box in parent's face with the application title as caption; its

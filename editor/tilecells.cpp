@@ -11,12 +11,13 @@
 
 // A plain copy of the tile's block out of the one sheet; only that block is converted.
 void TTileCells::Draw(QPainter& canvas, const QRect& rect, const TAttrTiles& tiles, int n, std::uint8_t flags,
-                      bool marks) {
+                      bool marks, bool changed) {
     if (n < tiles.Count()) {
         canvas.setCompositionMode(QPainter::CompositionMode_Source);
         canvas.drawImage(rect.topLeft(),
                          BlockToQImage(tiles.Bitmap().Image(), TTiles::TileX(n), TTiles::TileY(n), TileSize, TileSize));
         if (marks) DrawMarks(canvas, rect, tiles.Kind(), flags);
+        if (changed) DrawChangedMark(canvas, rect);
     } else {
         canvas.fillRect(rect, Qt::black);
     }
@@ -42,11 +43,25 @@ void TTileCells::DrawMarks(QPainter& canvas, const QRect& rect, const TKindInfo&
     }
 }
 
-QString TTileCells::Hint(const TAttrTiles& tiles, int n, std::uint8_t flags) {
+// Apart from both flag marks (the top corners): the bottom-right corner, another shape and colour.
+void TTileCells::DrawChangedMark(QPainter& canvas, const QRect& rect) {
+    canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    canvas.setRenderHint(QPainter::Antialiasing, true);
+    const QPointF corner = QPointF(rect.topLeft()) + QPointF(TileSize - 2, TileSize - 2);
+    const QPointF triangle[] = {corner, corner - QPointF(12, 0), corner - QPointF(0, 12)};
+    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 3.0}, std::pair{QColor(Qt::black), 1.5}}) {
+        canvas.setPen(QPen(colour, width));
+        canvas.setBrush(QColor(40, 110, 255));
+        canvas.drawPolygon(triangle, 3);
+    }
+}
+
+QString TTileCells::Hint(const TAttrTiles& tiles, int n, std::uint8_t flags, bool changed) {
     if (n >= tiles.Count()) return {};
     QStringList captions;
     for (const TFlagInfo& flag : tiles.Kind().Flags)
         if (flags & flag.Bit) captions << CoreText("TileKinds", flag.Caption);
     const QString tile = tr("編號 %1").arg(n);
-    return captions.isEmpty() ? tile : tile + QStringLiteral(": ") + captions.join(tr("、"));
+    const QString hint = captions.isEmpty() ? tile : tile + QStringLiteral(": ") + captions.join(tr("、"));
+    return changed ? hint + tr("（這次匯入變更）") : hint;
 }

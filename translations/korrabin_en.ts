@@ -139,6 +139,53 @@
     </message>
 </context>
 <context>
+    <name>ImportReport</name>
+    <message>
+        <source>%1 x %2：%3</source>
+        <translation>%1 x %2: %3</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>第 %1 欄補成白色</source>
+        <translation>column %1 filled with white</translation>
+    </message>
+    <message>
+        <source>第 %1–%2 欄補成白色</source>
+        <translation>columns %1–%2 filled with white</translation>
+    </message>
+    <message>
+        <source>捨去 %1 欄與 %2 列</source>
+        <translation>%1 columns and %2 rows dropped</translation>
+    </message>
+    <message>
+        <source>捨去第 %1 欄</source>
+        <translation>column %1 dropped</translation>
+    </message>
+    <message>
+        <source>捨去第 %1–%2 欄</source>
+        <translation>columns %1–%2 dropped</translation>
+    </message>
+    <message>
+        <source>捨去第 %1 列</source>
+        <translation>row %1 dropped</translation>
+    </message>
+    <message>
+        <source>捨去第 %1–%2 列</source>
+        <translation>rows %1–%2 dropped</translation>
+    </message>
+    <message>
+        <source>%2 張圖片中失去 %1 張</source>
+        <translation>%1 of %2 tiles lost</translation>
+    </message>
+    <message>
+        <source>%1 個像素不是不透明：去掉透明度，保留顏色</source>
+        <translation>%1 pixels not opaque: their alpha dropped, colours kept</translation>
+    </message>
+</context>
+<context>
     <name>Mosvane</name>
     <message>
         <source>Korrabin圖庫編輯工具</source>
@@ -230,6 +277,10 @@
         <source>%1已損毀，或用了本程式不讀的格式。</source>
         <translation>This is %1, damaged or in a form this program does not read.</translation>
     </message>
+    <message>
+        <source>（更早的步驟已超出記錄上限）</source>
+        <translation> (earlier steps are past the history&apos;s limit)</translation>
+    </message>
 </context>
 <context>
     <name>TFileDialogs</name>
@@ -307,6 +358,32 @@
     <message>
         <source>Form1</source>
         <translation>Form1</translation>
+    </message>
+</context>
+<context>
+    <name>TImportNote</name>
+    <message>
+        <source>匯入結果</source>
+        <translation>Import result</translation>
+    </message>
+    <message>
+        <source>匯入圖檔：%1 → %2 張圖片</source>
+        <translation>Import: %1 → %2 tiles</translation>
+    </message>
+    <message>
+        <source>變更 %1 張、新增 %2 張、移除 %3 張</source>
+        <translation>%1 changed, %2 added, %3 removed</translation>
+    </message>
+    <message numerus="yes">
+        <source>移除的圖片中有 %n 張帶有屬性，可用「復原」取回</source>
+        <translation>
+            <numerusform>%n removed tile had flags: Undo brings them back</numerusform>
+            <numerusform>%n removed tiles had flags: Undo brings them back</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
     </message>
 </context>
 <context>
@@ -412,6 +489,10 @@
         <source>顯示屬性標記(&amp;M)</source>
         <translation>Show Flag &amp;Marks</translation>
     </message>
+    <message>
+        <source>重新匯入圖檔(&amp;E)</source>
+        <translation>R&amp;e-import Picture</translation>
+    </message>
 </context>
 <context>
     <name>TOpenPictureDialog</name>
@@ -470,6 +551,14 @@
         <source>檔案 %1 的圖片少了 %2 個位元組，缺少的像素會以黑色寫入檔案。要儲存嗎？</source>
         <translation>The sheet of %1 is %2 bytes short; saving writes the missing pixels black into the file. Save it?</translation>
     </message>
+    <message>
+        <source>圖檔 %1 已被其他程式修改。要重新匯入嗎？</source>
+        <translation>The picture %1 was changed by another program. Import it again?</translation>
+    </message>
+    <message>
+        <source>重新匯入(&amp;I)</source>
+        <translation>&amp;Import Again</translation>
+    </message>
 </context>
 <context>
     <name>TRecentFiles</name>
@@ -487,6 +576,10 @@
     <message>
         <source>、</source>
         <translation>, </translation>
+    </message>
+    <message>
+        <source>（這次匯入變更）</source>
+        <translation> (changed by the last import)</translation>
     </message>
 </context>
 <context>

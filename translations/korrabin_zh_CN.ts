@@ -139,6 +139,53 @@
     </message>
 </context>
 <context>
+    <name>ImportReport</name>
+    <message>
+        <source>%1 x %2：%3</source>
+        <translation>%1 x %2：%3</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>，</translation>
+    </message>
+    <message>
+        <source>第 %1 欄補成白色</source>
+        <translation>第 %1 栏补成白色</translation>
+    </message>
+    <message>
+        <source>第 %1–%2 欄補成白色</source>
+        <translation>第 %1–%2 栏补成白色</translation>
+    </message>
+    <message>
+        <source>捨去 %1 欄與 %2 列</source>
+        <translation>舍去 %1 栏与 %2 行</translation>
+    </message>
+    <message>
+        <source>捨去第 %1 欄</source>
+        <translation>舍去第 %1 栏</translation>
+    </message>
+    <message>
+        <source>捨去第 %1–%2 欄</source>
+        <translation>舍去第 %1–%2 栏</translation>
+    </message>
+    <message>
+        <source>捨去第 %1 列</source>
+        <translation>舍去第 %1 行</translation>
+    </message>
+    <message>
+        <source>捨去第 %1–%2 列</source>
+        <translation>舍去第 %1–%2 行</translation>
+    </message>
+    <message>
+        <source>%2 張圖片中失去 %1 張</source>
+        <translation>%2 张图片中失去 %1 张</translation>
+    </message>
+    <message>
+        <source>%1 個像素不是不透明：去掉透明度，保留顏色</source>
+        <translation>%1 个像素不是不透明：去掉透明度，保留颜色</translation>
+    </message>
+</context>
+<context>
     <name>Mosvane</name>
     <message>
         <source>Korrabin圖庫編輯工具</source>
@@ -230,6 +277,10 @@
         <source>%1已損毀，或用了本程式不讀的格式。</source>
         <translation>%1已损坏，或使用了本程序不读的格式。</translation>
     </message>
+    <message>
+        <source>（更早的步驟已超出記錄上限）</source>
+        <translation>（更早的步骤已超出记录上限）</translation>
+    </message>
 </context>
 <context>
     <name>TFileDialogs</name>
@@ -304,6 +355,31 @@
     <message>
         <source>Form1</source>
         <translation>Form1</translation>
+    </message>
+</context>
+<context>
+    <name>TImportNote</name>
+    <message>
+        <source>匯入結果</source>
+        <translation>导入结果</translation>
+    </message>
+    <message>
+        <source>匯入圖檔：%1 → %2 張圖片</source>
+        <translation>导入图档：%1 → %2 张图片</translation>
+    </message>
+    <message>
+        <source>變更 %1 張、新增 %2 張、移除 %3 張</source>
+        <translation>变更 %1 张、新增 %2 张、移除 %3 张</translation>
+    </message>
+    <message numerus="yes">
+        <source>移除的圖片中有 %n 張帶有屬性，可用「復原」取回</source>
+        <translation>
+            <numerusform>移除的图片中有 %n 张带有属性，可用“复原”取回</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>；</translation>
     </message>
 </context>
 <context>
@@ -409,6 +485,10 @@
         <source>顯示屬性標記(&amp;M)</source>
         <translation>显示属性标记(&amp;M)</translation>
     </message>
+    <message>
+        <source>重新匯入圖檔(&amp;E)</source>
+        <translation>重新导入图档(&amp;E)</translation>
+    </message>
 </context>
 <context>
     <name>TOpenPictureDialog</name>
@@ -467,6 +547,14 @@
         <source>檔案 %1 的圖片少了 %2 個位元組，缺少的像素會以黑色寫入檔案。要儲存嗎？</source>
         <translation>文件 %1 的图片少了 %2 个字节，缺少的像素会以黑色写入文件。要保存吗？</translation>
     </message>
+    <message>
+        <source>圖檔 %1 已被其他程式修改。要重新匯入嗎？</source>
+        <translation>图档 %1 已被其他程序修改。要重新导入吗？</translation>
+    </message>
+    <message>
+        <source>重新匯入(&amp;I)</source>
+        <translation>重新导入(&amp;I)</translation>
+    </message>
 </context>
 <context>
     <name>TRecentFiles</name>
@@ -484,6 +572,10 @@
     <message>
         <source>、</source>
         <translation>、</translation>
+    </message>
+    <message>
+        <source>（這次匯入變更）</source>
+        <translation>（这次导入变更）</translation>
     </message>
 </context>
 <context>

@@ -44,9 +44,9 @@ TEST_F(FileMenuTest, FileMenuKeysRunTheirItems) {
     };
     for (const auto& [item, key] : keys) EXPECT_EQ(item->shortcuts(), QList<QKeySequence>{key});
     const QList<QAction*> items = Form.F1->actions();
-    ASSERT_EQ(items.size(), 10);
-    EXPECT_EQ(items[8], Form.mnuRecent->menuAction());
-    EXPECT_EQ(items[9], Form.mnuExit);
+    ASSERT_EQ(items.size(), 11);
+    EXPECT_EQ(items[9], Form.mnuRecent->menuAction());
+    EXPECT_EQ(items[10], Form.mnuExit);
     EXPECT_EQ(Form.mnuRecent->title().toStdString(), "最近開啟的檔案(&R)");
 
     // Each key shows what its item shows, the question first on a changed set.

@@ -222,6 +222,8 @@ TEST_F(GridTest, CellsShowTheirTilesPixels) {
         SCOPED_TRACE(c.BitCount);
         const QString sheet = Path("pattern.bmp");
         WritePatternSheet(sheet, c.Rows, c.BitCount);
+        // Into an empty set: an import over tiles marks the ones it changed.
+        Form.NewTiles(TerrainKind);
         Import(sheet);
         ASSERT_EQ(Form.Tiles().Bitmap().BitCount(), c.BitCount);
         ClickTile(12);

@@ -162,7 +162,7 @@ TEST_P(TraditionalChinese, EveryWindowShowsTheDesignedTexts) {
     const std::vector<std::string> menus = {
         "檔案(&F)", "開新檔案(&N)", "開啟舊檔(&O)...",    "儲存(&S)", "另儲新檔(&A)...", "匯入圖檔(&I)...",
         "結束(&X)", "編輯(&E)",     "說明(&H)",           "關於(&A)", "重做(&R)",        "最近開啟的檔案(&R)",
-        "清除清單", "全選(&A)",     "選取沒有屬性的圖片", "檢視(&V)", "顯示屬性標記(&M)"};
+        "清除清單", "全選(&A)",     "選取沒有屬性的圖片", "檢視(&V)", "顯示屬性標記(&M)", "重新匯入圖檔(&E)"};
     // The selections by flag are captioned after the kind's boxes.
     const auto window = [&](std::vector<std::string> texts) {
         texts.insert(texts.end(), menus.begin(), menus.end());
@@ -183,7 +183,7 @@ TEST_P(TraditionalChinese, EveryWindowShowsTheDesignedTexts) {
                       "復原(&U)"}));
     EXPECT_EQ(Sorted(Find(seen, "main window with tiles 3 to 5")),
               window({"Korrabin圖庫編輯工具 - Untitled", "20", "Terrain", "編號: 3 - 5", "可以通過",
-                      "它是堆放箱子的目的點", "復原(&U) 匯入圖檔"}));
+                      "它是堆放箱子的目的點", "復原(&U) 匯入圖檔", "匯入圖檔：0 → 20 張圖片"}));
     EXPECT_EQ(TextOf(Find(seen, "main window with tiles 3 and 7"), "lblTileNo").toStdString(), "編號: 已選取 2 張圖片");
     EXPECT_EQ(TextOf(Find(seen, "main window with tile 2 ticked"), "lblTileNo").toStdString(), "編號: 2");
     EXPECT_TRUE(std::ranges::count(Sorted(Find(seen, "main window with tile 2 ticked")), "復原(&U) 編號 2 的屬性"));

@@ -176,7 +176,7 @@ TEST_F(MainFormTest, ControlsSitWhereTheFormPutsThem) {
 
 TEST_F(MainFormTest, MenuHasItsCaptionsAndSeparatorsInOrder) {
     const std::vector<std::string> file = {
-        "開新檔案(&N)",       "開啟舊檔(&O)...", "-", "儲存(&S)", "另儲新檔(&A)...", "-", "匯入圖檔(&I)...", "-",
+        "開新檔案(&N)",       "開啟舊檔(&O)...", "-", "儲存(&S)", "另儲新檔(&A)...", "-", "匯入圖檔(&I)...", "重新匯入圖檔(&E)", "-",
         "最近開啟的檔案(&R)", "結束(&X)"};
     const auto captions = [](const QMenu* menu) {
         std::vector<std::string> result;

@@ -557,7 +557,8 @@ private:
                         : roll < 22 ? FForm->mnuOpen
                         : roll < 34 ? FForm->mnuSave
                         : roll < 44 ? FForm->mnuSaveAs
-                        : roll < 58 ? FForm->mnuImport
+                        : roll < 55 ? FForm->mnuImport
+                        : roll < 58 ? FForm->mnuReimport
                         : roll < 66 ? FForm->mnuUndo
                         : roll < 72 ? FForm->mnuRedo
                         : roll < 74 ? FForm->mnuAbout
@@ -592,7 +593,7 @@ private:
                 targets.emplace_back(path, FileBytes(path));
             FTargetsBefore = std::move(targets);
         }
-        if (item == FForm->mnuImport) FKind = TKind::Import;
+        if (item == FForm->mnuImport || item == FForm->mnuReimport) FKind = TKind::Import;
         if (item == FForm->mnuUndo) FKind = TKind::Undo;
         if (item == FForm->mnuRedo) FKind = TKind::Redo;
         FHistoryStep = item == FForm->mnuUndo || item == FForm->mnuRedo;
@@ -600,6 +601,8 @@ private:
         FForm->Chosen.clear();
         const std::size_t errors = FErrors.Texts.size();
         run();
+        // Re-import has no dialog: it imports once it is enabled.
+        if (item == FForm->mnuReimport) FForm->Accepted = true;
         // New replaces the set once its dialog is confirmed; Open only when the archive loaded (a failed one
         // leaves everything as it was). A question about the changed set may come first, and stop the
         // command; a short sheet is told after the load.
@@ -809,7 +812,9 @@ private:
                 base = FBefore.Committed;
                 stepped = true;
             }
-            const bool imported = FKind == TKind::Import && !failed && FForm->Accepted;
+            // Also the offer to import the changed sheet file again, taken.
+            const bool imported = (FKind == TKind::Import && !failed && FForm->Accepted) ||
+                                  (AnswerTo("dlgReimportChanged") == QMessageBox::Open && !failed);
             if (!after.SameFlags(base) || imported) {
                 FUndo.push_back(base);
                 stepped = true;

@@ -12,6 +12,7 @@
 #include "filesig.h"
 #include "files.h"
 #include "flags.h"
+#include "importreport.h"
 #include "pngcodec.h"
 #include "streams.h"
 #include "team.h"
@@ -184,27 +185,8 @@ int RunExtract(const TArgs& args) {
 
 // What the import rules did to a sheet of that size: columns cut or filled, rows cut, whole tiles lost.
 std::vector<std::string> ImportChanges(const TReadFacts& facts, std::int32_t count) {
-    const std::int64_t w = facts.Width, h = facts.Height;
-    const std::int64_t extraCols = w > SheetWidth ? w - SheetWidth : 0, extraRows = h % TileSize;
-    auto range = [](const char* what, std::int64_t first, std::int64_t last) {
-        return first == last ? std::string(what) + " " + std::to_string(first)
-                             : std::string(what) + "s " + std::to_string(first) + "\u2013" + std::to_string(last);
-    };
-    std::string text;
-    auto add = [&](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
-    if (w < SheetWidth) add(range("column", w, SheetWidth - 1) + " filled with white");
-    if (extraCols && extraRows)
-        add(std::to_string(extraCols) + " columns and " + std::to_string(extraRows) + " rows dropped");
-    else if (extraCols)
-        add(range("column", SheetWidth, w - 1) + " dropped");
-    else if (extraRows)
-        add(range("row", h - extraRows, h - 1) + " dropped");
-    const std::int64_t tiles = (w / TileSize) * (h / TileSize);
-    if (tiles > count) add(std::to_string(tiles - count) + " of " + std::to_string(tiles) + " tiles lost");
     std::vector<std::string> changes;
-    if (!text.empty()) changes.push_back(std::to_string(w) + " x " + std::to_string(h) + ": " + text);
-    if (facts.NonOpaque)
-        changes.push_back(std::to_string(facts.NonOpaque) + " pixels not opaque: their alpha dropped, colours kept");
+    for (const TReportLine& line : ImportFindings(facts, count)) changes.push_back(LineText(line, PhraseText));
     return changes;
 }
 

@@ -1,0 +1,48 @@
+#include "importnote.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QStringList>
+
+#include "language.h"
+
+TImportNote::TImportNote(QMainWindow& window) : FWindow(window) {
+    QStatusBar* bar = window.statusBar();
+    bar->setObjectName(QStringLiteral("stbMain"));
+    bar->setSizeGripEnabled(false);
+    FLabel = new QLabel(bar);
+    FLabel->setObjectName(QStringLiteral("lblImportNote"));
+    FLabel->setAccessibleName(tr("匯入結果"));
+    bar->addWidget(FLabel, 1);
+    bar->hide();
+}
+
+QString TImportNote::Text(const TImportReport& report) {
+    QStringList parts;
+    parts << tr("匯入圖檔：%1 → %2 張圖片").arg(report.CountBefore).arg(report.CountAfter);
+    const TPhraseForm translated = [](const TReportPhrase& phrase) {
+        return CoreText("ImportReport", phrase.Caption).toStdString();
+    };
+    for (const TReportLine& line : report.Findings) parts << QString::fromStdString(LineText(line, translated));
+    if (report.CountBefore > 0)
+        parts << tr("變更 %1 張、新增 %2 張、移除 %3 張").arg(report.Changed).arg(report.Added).arg(report.Removed);
+    if (report.FlaggedDropped > 0)
+        parts << tr("移除的圖片中有 %n 張帶有屬性，可用「復原」取回", nullptr, report.FlaggedDropped);
+    return parts.join(tr("；"));
+}
+
+void TImportNote::Show(const TImportReport& report) {
+    const QString text = Text(report);
+    FLabel->setText(text);
+    FLabel->setToolTip(text);
+    FLabel->setAccessibleDescription(text);
+    FWindow.statusBar()->show();
+}
+
+void TImportNote::Clear() {
+    FLabel->clear();
+    FLabel->setToolTip(QString());
+    FLabel->setAccessibleDescription(QString());
+    FWindow.statusBar()->hide();
+}
