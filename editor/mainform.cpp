@@ -17,7 +17,9 @@
 #include <QPen>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QUndoStack>
 #include <algorithm>
 #include <exception>
@@ -39,6 +41,25 @@ namespace {
 constexpr int ClientWidth = 481;
 constexpr int ClientHeight = 359;
 constexpr int MinGridRows = 10;
+// The grid's designed place; the labels and the panel below it keep their distance from its bottom edge.
+constexpr QRect GridPlace(103, 94, 362, 121);
+
+
+// The client area: never smaller than designed, and that size when nothing says otherwise.
+class TClientArea : public QWidget {
+public:
+    explicit TClientArea(QWidget* parent, std::function<void()> onResize)
+        : QWidget(parent), FOnResize(std::move(onResize)) {
+        setMinimumSize(ClientWidth, ClientHeight);
+    }
+    QSize sizeHint() const override { return {ClientWidth, ClientHeight}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { FOnResize(); }
+
+private:
+    std::function<void()> FOnResize;
+};
 
 // The file name the caption and the question show.
 QString ShownName(const QString& fileName) { return fileName.isEmpty() ? TMainForm::tr("Untitled") : fileName; }
@@ -47,7 +68,8 @@ QString ShownName(const QString& fileName) { return fileName.isEmpty() ? TMainFo
 
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+                              Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                              Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("MainForm"));
     ApplyFormLook(*this);
@@ -58,9 +80,7 @@ TMainForm::TMainForm(QWidget* parent)
     CreateViewMenu();
     // The menus are windows of their own, which the form's font does not reach by itself.
     for (QMenu* menu : {F1, E1, V1, H1, mnuRecent}) menu->setFont(font());
-    // The client area keeps its size; the window is as large as it and the menu bar.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    PlaceFrame(*this, QPoint(197, 176));
+    RestoreWindowState();
     setAcceptDrops(true);
     FollowDocument();
     Guard([this] { FormCreate(this); });
@@ -69,8 +89,7 @@ TMainForm::TMainForm(QWidget* parent)
 TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateControls() {
-    auto* client = new QWidget(this);
-    client->setFixedSize(ClientWidth, ClientHeight);
+    auto* client = new TClientArea(this, [this] { LayOutClient(); });
     setCentralWidget(client);
 
     Label1 = MakeLabel(client, "Label1", tr("圖片數目:"), {9, 17, 86, 18});
@@ -81,7 +100,7 @@ void TMainForm::CreateControls() {
 
     grdPreview = new TDrawGrid(client);
     grdPreview->setObjectName(QStringLiteral("grdPreview"));
-    grdPreview->setGeometry(103, 94, 362, 121);
+    grdPreview->setGeometry(GridPlace);
     QPalette gridColours = grdPreview->palette();
     gridColours.setColor(QPalette::Button, ToQColor(clBtnFace));
     grdPreview->setPalette(gridColours);
@@ -97,10 +116,60 @@ void TMainForm::CreateControls() {
 
     // The attribute panel makes its controls and takes the grid's select-cell requests.
     FPanel = std::make_unique<TFlagPanel>(client, *grdPreview, *FDocument);
+
+    grdPreview->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdPreview, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& point) { Guard([&] { ShowGridMenu(point); }); });
+    connect(grdPreview, &TDrawGrid::ZoomChanged, this, [this](int zoom) {
+        EditorSettings()->setValue(ZoomKey, zoom);
+        UpdateZoomMenu();
+        UpdateStatusBar();
+    });
+    lblStatusCounts = new QLabel(this);
+    lblStatusCounts->setObjectName(QStringLiteral("lblStatusCounts"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setFont(font());
+    // Permanent, so a note shown with showMessage takes the room left of the counts, never their place.
+    statusBar()->addPermanentWidget(lblStatusCounts);
+    statusBar()->hide();
+    LayOutClient();
 }
 
-std::unique_ptr<QFileDialog> TMainForm::NewFileDialog(TFileDialogKind kind) {
-    return FFileDialogs.NewFileDialog(kind, this);
+void TMainForm::LayOutClient() {
+    QWidget* client = centralWidget();
+    if (!client || !FPanel) return;
+    const int dw = std::max(0, client->width() - ClientWidth);
+    const int dh = std::max(0, client->height() - ClientHeight);
+    grdPreview->setGeometry(GridPlace.adjusted(0, 0, dw, dh));
+    const int below = GridPlace.bottom() + 1 + dh + 16;
+    Label4->move(9, below);
+    GroupBox1()->move(GridPlace.left(), below);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    LayOutClient();
+}
+
+// Without a remembered state the window opens at its designed size and place.
+void TMainForm::RestoreWindowState() {
+    const std::unique_ptr<QSettings> settings = EditorSettings();
+    grdPreview->SetZoom(settings->value(ZoomKey, 1).toInt());
+    const bool bar = settings->value(StatusBarKey, false).toBool();
+    mnuShowStatusBar->setChecked(bar);
+    statusBar()->setVisible(bar);
+    UpdateStatusBar();
+    adjustSize();
+    if (!restoreGeometry(settings->value(GeometryKey).toByteArray())) {
+        resize(sizeHint());
+        PlaceFrame(*this, QPoint(197, 176));
+    }
+}
+
+void TMainForm::SaveWindowState() const { EditorSettings()->setValue(GeometryKey, saveGeometry()); }
+
+std::unique_ptr<QFileDialog> TMainForm::NewFileDialog(TFileDialogKind kind, const QString& current) {
+    return FFileDialogs.NewFileDialog(kind, this, current);
 }
 
 int TMainForm::ExecuteModal(QDialog& dialog) { return dialog.exec(); }
@@ -118,7 +187,7 @@ int TMainForm::ShowModal(QDialog& dialog) {
 }
 
 bool TMainForm::ExecuteFileDialog(TFileDialogKind kind, QString& path) {
-    const std::unique_ptr<QFileDialog> dialog = NewFileDialog(kind);
+    const std::unique_ptr<QFileDialog> dialog = NewFileDialog(kind, path);
     const bool accepted = ShowModal(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
     return FFileDialogs.Remember(kind, *dialog, accepted, path);
 }
@@ -137,6 +206,7 @@ void TMainForm::FollowDocument() {
     connect(FDocument.get(), &TDocument::SetReplaced, this, [this] {
         UpdateView();
         FPanel->LoadPanelFromNewSet();
+        UpdateStatusBar();
     });
     connect(FDocument.get(), &TDocument::TilesChanged, this, [this] {
         FPanel->ShowSelection();
@@ -149,14 +219,19 @@ void TMainForm::FollowDocument() {
         const bool severalSelected = grdPreview->SelectedCount() > 1;
         UpdateView();
         FPanel->PanelAfterImport(hadTile, severalSelected);
+        UpdateStatusBar();
     });
-    connect(FDocument.get(), &TDocument::AttrsChanged, this, [this] { grdPreview->InvalidateGrid(); });
+    connect(FDocument.get(), &TDocument::AttrsChanged, this, [this] {
+        grdPreview->InvalidateGrid();
+        UpdateStatusBar();
+    });
     connect(FDocument.get(), &TDocument::PathChanged, this, [this] { UpdateCaption(); });
     connect(FDocument.get(), &TDocument::ModifiedChanged, this, [this] { UpdateEditMenu(); });
     connect(&FDocument->History(), &QUndoStack::indexChanged, this, [this] { UpdateEditMenu(); });
     connect(&FDocument->History(), &QUndoStack::cleanChanged, this, [this] { UpdateEditMenu(); });
     connect(FPanel.get(), &TFlagPanel::BoxesChanged, this, [this] {
         UpdateEditMenu();
+        UpdateStatusBar();
         // The marks show a tick at once, before it is written back.
         if (mnuShowMarks->isChecked()) grdPreview->InvalidateGrid();
     });
@@ -176,8 +251,13 @@ void TMainForm::UpdateView() {
     const bool hasTiles = tiles.Count() != 0;
     mnuSave->setEnabled(hasTiles);
     mnuSaveAs->setEnabled(hasTiles);
-    for (int i = 0; i < FlagCount; ++i)
-        mnuSelectFlag[i]->setText(tr("選取「%1」的圖片").arg(CoreText("TileKinds", tiles.Kind().Flags[i].Caption)));
+    for (int i = 0; i < FlagCount; ++i) {
+        const QString caption = CoreText("TileKinds", tiles.Kind().Flags[i].Caption);
+        mnuSelectFlag[i]->setText(tr("選取「%1」的圖片").arg(caption));
+        mnuToggleFlag[i]->setText(caption);
+        mnuToggleFlag[i]->setEnabled(hasTiles);
+    }
+    mnuGoToTile->setEnabled(hasTiles);
     grdPreview->SetRowCount(std::max(MinGridRows, tiles.RowCount()));
     grdPreview->InvalidateGrid();
 }
@@ -222,6 +302,7 @@ void TMainForm::OpenArgument(const QString& path) {
 // caption still names the current path, and a later Save goes there (or asks, when there is none).
 void TMainForm::mnuSaveClick(QObject* Sender) {
     QString path = FileName();
+    // Save As starts at the archive's folder and name (filedialogs.h).
     if (Sender->property("Tag").toInt() == 1 || path.isEmpty()) {
         if (!ExecuteFileDialog(fdSave, path)) return;
     }
@@ -372,8 +453,10 @@ void TMainForm::OfferReload() {
 void TMainForm::closeEvent(QCloseEvent* event) {
     bool close = false;
     Guard([&] { close = CanDiscardChanges(); });
-    if (close)
+    if (close) {
+        SaveWindowState();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }

@@ -588,6 +588,7 @@ private:
             FTargetsBefore = std::move(targets);
         }
         if (item == FForm->mnuImport) FKind = TKind::Import;
+        if (item == FForm->mnuToggleFlag[0] || item == FForm->mnuToggleFlag[1]) FKind = TKind::Box;
         if (item == FForm->mnuUndo) FKind = TKind::Undo;
         if (item == FForm->mnuRedo) FKind = TKind::Redo;
         FHistoryStep = item == FForm->mnuUndo || item == FForm->mnuRedo;
