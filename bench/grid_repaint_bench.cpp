@@ -46,16 +46,14 @@ QString MakeArchive(int count) {
     return QString::fromStdString(stem + ".tia");
 }
 
-// The window is of a fixed size; its client area and the grid are made as large as a maximised window's.
+// The window as large as a maximised one on a 1920 x 1080 screen, marks on (which outline the current cell).
 TMainForm& Form(int count) {
     auto& form = Forms[count];
     if (!form) {
         form = std::make_unique<TMainForm>();
         form->OpenFile(MakeArchive(count));
-        form->mnuShowMarks->setChecked(true);
-        form->grdPreview->SetOutlineCurrent(true);
-        form->centralWidget()->setFixedSize(Width, Height - form->menuBar()->sizeHint().height());
-        form->grdPreview->setGeometry(0, 0, Width, form->centralWidget()->height());
+        form->mnuShowMarks->trigger();
+        form->resize(Width, Height);
         form->show();
         QApplication::processEvents();
     }

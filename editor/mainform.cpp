@@ -203,6 +203,10 @@ void TMainForm::NewTiles(const TKindInfo& kind) { FDocument->New(kind); }
 // The panel first mirrors the set as the step left it, so that a grid whose row count the refresh changes
 // writes back nothing stale; then it follows the current cell the grid may have moved.
 void TMainForm::FollowDocument() {
+    // Any of these may change a sheet's pixels where they lie, which the images cannot see by themselves.
+    for (auto change : {&TDocument::SetReplaced, &TDocument::TilesChanged})
+        connect(FDocument.get(), change, this, [this] { FTileImages.Clear(); });
+    connect(FDocument.get(), &TDocument::Imported, this, [this] { FTileImages.Clear(); });
     connect(FDocument.get(), &TDocument::SetReplaced, this, [this] {
         UpdateView();
         FPanel->LoadPanelFromNewSet();
@@ -371,7 +375,7 @@ void TMainForm::mnuAboutClick(QObject*) {
 void TMainForm::grdPreviewDrawCell(QObject*, int ACol, int ARow, QPainter& Canvas, const QRect& Rect) {
     const int n = TileAt(*grdPreview, ACol, ARow);
     const bool marks = mnuShowMarks->isChecked() && n < Tiles().Count();
-    TTileCells::Draw(Canvas, Rect, Tiles(), n, marks ? FPanel->ShownFlags(n) : 0, marks);
+    TTileCells::Draw(Canvas, Rect, Tiles(), n, marks ? FPanel->ShownFlags(n) : 0, marks, &FTileImages);
 }
 
 QString TMainForm::grdPreviewCellHint(int ACol, int ARow) const {

@@ -15,6 +15,7 @@
 #include "forms.h"
 #include "kinds.h"
 #include "recentfiles.h"
+#include "tileimages.h"
 
 class QAction;
 class QCheckBox;
@@ -216,5 +217,7 @@ private:
     std::unique_ptr<TFlagPanel> FPanel;
     TFileDialogs FFileDialogs;
     TRecentFiles* FRecent = nullptr;
+    // The tiles as the grid last drew them, so that a repaint copies pixels instead of converting them.
+    TTileImages FTileImages;
     QPointer<QMenu> FGridMenu;
 };

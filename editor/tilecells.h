@@ -6,20 +6,25 @@
 
 #include "tiles.h"
 
+class QImage;
 class QPainter;
 class QRect;
+class TTileImages;
 
 class TTileCells {
     Q_DECLARE_TR_FUNCTIONS(TTileCells)
 
 public:
     // Cell n of tiles into rect: a plain copy of the tile, with the marks of flags when marks is true; a
-    // cell past the tiles is black.
+    // cell past the tiles is black. With images, the tile's pixels come from there.
     static void Draw(QPainter& canvas, const QRect& rect, const TAttrTiles& tiles, int n, std::uint8_t flags,
-                     bool marks);
+                     bool marks, TTileImages* images = nullptr);
     // The tile's number and the captions of its flags; empty past the tiles.
     static QString Hint(const TAttrTiles& tiles, int n, std::uint8_t flags);
 
 private:
     static void DrawMarks(QPainter& canvas, const QRect& rect, const TKindInfo& kind, std::uint8_t flags);
+    // The marks of the flags at these indexes of FlagMarks (bit i for index i), drawn once per scale of
+    // the screen's pixels to the cell's.
+    static const QImage& MarksImage(unsigned marks, qreal scale);
 };

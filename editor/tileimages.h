@@ -1,0 +1,32 @@
+#pragma once
+// The tiles of the set converted for the screen, kept for the cells drawn again and again: a repaint then
+// copies pixels instead of converting them.
+#include <QCache>
+#include <QImage>
+#include <cstddef>
+#include <cstdint>
+
+#include "tiles.h"
+
+class TTileImages {
+public:
+    // Tile n of tiles as a 32-bit image of TileSize x TileSize. A sheet other than the one the images were
+    // made from (another set, another buffer or size) drops them first.
+    const QImage& Tile(const TAttrTiles& tiles, int n);
+    // The set's pixels may have changed in place (an import, its undo): every image is made again.
+    void Clear();
+
+private:
+    struct TSheetStamp {
+        const void* Tiles = nullptr;
+        const std::uint8_t* Bits = nullptr;
+        int Width = 0, Height = 0, BitCount = 0;
+        std::size_t Colors = 0;
+        bool operator==(const TSheetStamp&) const = default;
+    };
+    static TSheetStamp StampOf(const TAttrTiles& tiles);
+
+    // About 4 KiB a tile: a window of 1920 x 1080 at 100 % shows 330 cells, so this keeps several screens.
+    QCache<int, QImage> FImages{2048};
+    TSheetStamp FStamp;
+};
