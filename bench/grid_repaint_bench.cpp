@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <cstdlib>

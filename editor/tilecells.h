@@ -24,7 +24,8 @@ public:
 
 private:
     static void DrawMarks(QPainter& canvas, const QRect& rect, const TKindInfo& kind, std::uint8_t flags);
-    // The marks of the flags at these indexes of FlagMarks (bit i for index i), drawn once per scale of
-    // the screen's pixels to the cell's.
-    static const QImage& MarksImage(unsigned marks, qreal scale);
+    // The outer pen of a mark reaches this far outside its box.
+    static constexpr int MarkMargin = 2;
+    // The mark of FlagMarks[i] with its margin, scale screen pixels to a cell pixel, made once per scale.
+    static const QImage& MarkImage(int i, int scale);
 };

@@ -10,9 +10,11 @@
 
 class TTileImages {
 public:
-    // Tile n of tiles as a 32-bit image of TileSize x TileSize. A sheet other than the one the images were
-    // made from (another set, another buffer or size) drops them first.
-    const QImage& Tile(const TAttrTiles& tiles, int n);
+    // Tile n of tiles as a 32-bit image of TileSize x TileSize pixels, each repeated scale x scale times
+    // (nearest neighbour, as the grid enlarges). A sheet other than the one the images were made from
+    // (another set, another buffer or size) drops them first.
+    static constexpr int MaxScale = 32;
+    const QImage& Tile(const TAttrTiles& tiles, int n, int scale = 1);
     // The set's pixels may have changed in place (an import, its undo): every image is made again.
     void Clear();
 
@@ -26,7 +28,8 @@ private:
     };
     static TSheetStamp StampOf(const TAttrTiles& tiles);
 
-    // About 4 KiB a tile: a window of 1920 x 1080 at 100 % shows 330 cells, so this keeps several screens.
-    QCache<int, QImage> FImages{2048};
+    // In tiles at scale 1 (4 KiB each, 32 MiB in all; at scale s one costs s * s): 1920 x 1080 at 100 %
+    // shows 330 cells, at 400 % 80, so this keeps several screens at any zoom.
+    QCache<long long, QImage> FImages{8192};
     TSheetStamp FStamp;
 };
