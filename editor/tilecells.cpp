@@ -69,8 +69,7 @@ void TTileCells::DrawMarks(QPainter& canvas, const QRect& rect, const TKindInfo&
     for (int i = 0; i < FlagCount; ++i) {
         if (!(flags & kind.Flags[i].Bit)) continue;
         const TFlagMark& look = FlagMarks[i];
-        const QRect box(look.X - MarkMargin, look.Y - MarkMargin, look.Width + 2 * MarkMargin,
-                        look.Height + 2 * MarkMargin);
+        const QRect box = MarkBox(look);
         if (scale == 1) {
             canvas.drawImage(box.topLeft() + rect.topLeft(), MarkImage(i, 1));
         } else if (scale) {
@@ -86,6 +85,13 @@ void TTileCells::DrawMarks(QPainter& canvas, const QRect& rect, const TKindInfo&
     }
 }
 
+// The whole cell pixels a mark and its outer pen cover.
+QRect TTileCells::MarkBox(const TFlagMark& look) {
+    return QRectF(look.X, look.Y, look.Width, look.Height)
+        .adjusted(-MarkMargin, -MarkMargin, MarkMargin, MarkMargin)
+        .toAlignedRect();
+}
+
 // Outlined twice, dark inside light, so a mark stands out on a dark tile and a light one alike; the rest
 // of its box is transparent and shows the tile.
 const QImage& TTileCells::MarkImage(int i, int scale) {
@@ -93,13 +99,13 @@ const QImage& TTileCells::MarkImage(int i, int scale) {
     QImage& image = made[{i, scale}];
     if (!image.isNull()) return image;
     const TFlagMark& look = FlagMarks[i];
-    image = QImage((look.Width + 2 * MarkMargin) * scale, (look.Height + 2 * MarkMargin) * scale,
-                   QImage::Format_ARGB32_Premultiplied);
+    const QRect box = MarkBox(look);
+    image = QImage(box.size() * scale, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.scale(scale, scale);
-    const QRectF place(MarkMargin, MarkMargin, look.Width, look.Height);
+    const QRectF place = QRectF(look.X, look.Y, look.Width, look.Height).translated(-box.topLeft());
     for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 3.0}, std::pair{QColor(Qt::black), 1.5}}) {
         painter.setPen(QPen(colour, width));
         painter.setBrush(QColor(look.Red, look.Green, look.Blue));

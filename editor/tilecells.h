@@ -9,6 +9,7 @@
 class QImage;
 class QPainter;
 class QRect;
+struct TFlagMark;
 class TTileImages;
 
 class TTileCells {
@@ -28,4 +29,5 @@ private:
     static constexpr int MarkMargin = 2;
     // The mark of FlagMarks[i] with its margin, scale screen pixels to a cell pixel, made once per scale.
     static const QImage& MarkImage(int i, int scale);
+    static QRect MarkBox(const TFlagMark& look);
 };
