@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <algorithm>
@@ -172,11 +173,15 @@ void TMainForm::mnuShowStatusBarClick(QObject*) {
     const bool on = mnuShowStatusBar->isChecked();
     EditorSettings()->setValue(StatusBarKey, on);
     if (on == statusBar()->isVisible()) return;
+    // Taken before the layout, which grows a window at its least size by itself.
+    const int before = height();
+    const int bar = statusBar()->sizeHint().height();
     statusBar()->setVisible(on);
     UpdateStatusBar();
     if (isMaximized() || isFullScreen()) return;
-    const int bar = statusBar()->sizeHint().height();
-    resize(width(), std::max(minimumSizeHint().height(), height() + (on ? bar : -bar)));
+    // The least size without the bar first, or the window could not shrink by it.
+    layout()->activate();
+    resize(width(), before + (on ? bar : -bar));
 }
 
 void TMainForm::UpdateStatusBar() {
