@@ -1,4 +1,4 @@
-// A full repaint of the editor's grid filling a 1920 x 1080 client area, with marks on, for an archive of
+// A full repaint of the editor's grid in a window of 1920 x 1080, with marks on, for an archive of
 // 100,000 tiles beside one of 10 (whose visible cells are nearly all black), at zoom 1 and 4; and a
 // Ctrl+wheel zoom step with the repaint that shows it. Runs under QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
