@@ -258,7 +258,7 @@ void TMainForm::UpdateView() {
     for (int i = 0; i < FlagCount; ++i) {
         const QString caption = CoreText("TileKinds", tiles.Kind().Flags[i].Caption);
         mnuSelectFlag[i]->setText(tr("選取「%1」的圖片").arg(caption));
-        mnuToggleFlag[i]->setText(caption);
+        mnuToggleFlag[i]->setText(tr("%1\t%2", "a flag's item: the box's caption, then its key").arg(caption).arg(i + 1));
         mnuToggleFlag[i]->setEnabled(hasTiles);
     }
     mnuGoToTile->setEnabled(hasTiles);

@@ -86,13 +86,18 @@ void TMainForm::CreateEditMenu() {
     mnuSelectFlag[1]->setProperty("Tag", 1);
     mnuSelectNoFlag = MakeItem(E1, "mnuSelectNoFlag", tr("選取沒有屬性的圖片"), QKeySequence(Qt::CTRL | Qt::Key_0));
     E1->addSeparator()->setObjectName(QStringLiteral("N5"));
-    // Captioned after the boxes by UpdateView. The plain keys belong to the grid: in a box a digit is no tick.
+    // Captioned after the boxes by UpdateView, which shows the key. The plain keys belong to the grid alone
+    // (in a box a digit is no tick, in an open menu it picks an item), so they are the grid's own actions.
     for (int i = 0; i < FlagCount; ++i) {
-        mnuToggleFlag[i] = MakeItem(E1, i == 0 ? "mnuToggleFlag0" : "mnuToggleFlag1", QString(), FlagKeys[i]);
+        mnuToggleFlag[i] = MakeItem(E1, i == 0 ? "mnuToggleFlag0" : "mnuToggleFlag1", QString());
         mnuToggleFlag[i]->setProperty("Tag", i);
-        mnuToggleFlag[i]->setShortcutContext(Qt::WidgetShortcut);
-        grdPreview->addAction(mnuToggleFlag[i]);
         Handle(mnuToggleFlag[i], &TMainForm::mnuToggleFlagClick);
+        auto* key = new QAction(grdPreview);
+        key->setShortcut(FlagKeys[i]);
+        key->setShortcutContext(Qt::WidgetShortcut);
+        key->setProperty("Tag", i);
+        grdPreview->addAction(key);
+        Handle(key, &TMainForm::mnuToggleFlagClick);
     }
     E1->addSeparator()->setObjectName(QStringLiteral("N6"));
     mnuGoToTile = MakeItem(E1, "mnuGoToTile", tr("移至圖片(&G)..."), QKeySequence(Qt::CTRL | Qt::Key_G));

@@ -357,6 +357,11 @@
         <source>狀態列(&amp;S)</source>
         <translation>状态栏(&amp;S)</translation>
     </message>
+    <message>
+        <source>%1	%2</source>
+        <comment>a flag&apos;s item: the box&apos;s caption, then its key</comment>
+        <translation>%1	%2</translation>
+    </message>
 </context>
 <context>
     <name>TOpenPictureDialog</name>

@@ -173,8 +173,8 @@ TEST_P(TraditionalChinese, EveryWindowShowsTheDesignedTexts) {
                 texts.push_back(std::string("選取「") + box + "」的圖片");
                 texts.push_back(std::string("選取「") + (terrain ? "它是堆放箱子的目的點" : "它是用來堆放的箱子") +
                                 "」的圖片");
-                texts.push_back(box);
-                texts.push_back(terrain ? "它是堆放箱子的目的點" : "它是用來堆放的箱子");
+                texts.push_back(std::string(box) + "\t1");
+                texts.push_back(std::string(terrain ? "它是堆放箱子的目的點" : "它是用來堆放的箱子") + "\t2");
             }
         texts.insert(texts.end(), {"圖片數目:", "種類:", "圖片預覽:", "圖片屬性:", "資訊及屬性"});
         std::sort(texts.begin(), texts.end());

@@ -141,8 +141,8 @@ TEST_F(WindowTest, FlagKeysActAsAClickOnTheirBox) {
     Bit1()->setFocus();
     QTest::keyClick(Bit1(), Qt::Key_1);
     for (const int n : {5, 6, 7}) EXPECT_EQ(Form.Tiles().GetAttr(n), 0) << n;
-    EXPECT_EQ(Form.mnuToggleFlag[0]->text().toStdString(), "可以通過");
-    EXPECT_EQ(Form.mnuToggleFlag[1]->shortcut(), QKeySequence(Qt::Key_2));
+    EXPECT_EQ(Form.mnuToggleFlag[0]->text().toStdString(), "可以通過\t1");
+    EXPECT_EQ(Form.mnuToggleFlag[1]->text().toStdString(), "它是堆放箱子的目的點\t2");
 }
 
 // Each wrong text is explained in the dialog, which keeps OK disabled; a good one selects the tile.
