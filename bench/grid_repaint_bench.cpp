@@ -1,4 +1,4 @@
-// A full repaint of the editor's grid filling a 1920 x 1080 client area, with marks on, for an archive of
+// A full repaint of the editor's grid in a window of 1920 x 1080, with marks on, for an archive of
 // 100,000 tiles beside one of 10 (whose visible cells are nearly all black), at zoom 1 and 4; and a
 // Ctrl+wheel zoom step with the repaint that shows it. Runs under QT_QPA_PLATFORM=offscreen.
 #include <benchmark/benchmark.h>
@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QWheelEvent>
 #include <cstdlib>
@@ -46,16 +45,14 @@ QString MakeArchive(int count) {
     return QString::fromStdString(stem + ".tia");
 }
 
-// The window is of a fixed size; its client area and the grid are made as large as a maximised window's.
+// The window as large as a maximised one on a 1920 x 1080 screen, marks on (which outline the current cell).
 TMainForm& Form(int count) {
     auto& form = Forms[count];
     if (!form) {
         form = std::make_unique<TMainForm>();
         form->OpenFile(MakeArchive(count));
-        form->mnuShowMarks->setChecked(true);
-        form->grdPreview->SetOutlineCurrent(true);
-        form->centralWidget()->setFixedSize(Width, Height - form->menuBar()->sizeHint().height());
-        form->grdPreview->setGeometry(0, 0, Width, form->centralWidget()->height());
+        form->mnuShowMarks->trigger();
+        form->resize(Width, Height);
         form->show();
         QApplication::processEvents();
     }

@@ -42,7 +42,8 @@ void PrepareFileDialog(QFileDialog& dialog, const char* name) {
 
 }  // namespace
 
-std::unique_ptr<QFileDialog> TFileDialogs::NewFileDialog(TFileDialogKind kind, QWidget* parent) const {
+std::unique_ptr<QFileDialog> TFileDialogs::NewFileDialog(TFileDialogKind kind, QWidget* parent,
+                                                         const QString& current) const {
     std::unique_ptr<QFileDialog> dialog;
     switch (kind) {
         case fdOpen:
@@ -69,7 +70,14 @@ std::unique_ptr<QFileDialog> TFileDialogs::NewFileDialog(TFileDialogKind kind, Q
             break;
     }
     const TDialogUse& last = FDialogUses[kind];
-    if (!last.Folder.isEmpty()) dialog->setDirectory(last.Folder);
+    if (kind == fdSave && !current.isEmpty()) {
+        const QFileInfo archive(current);
+        dialog->setDirectory(archive.absolutePath());
+        dialog->selectFile(archive.fileName());
+        return dialog;
+    }
+    const QString folder = kind == fdSave && !FLastFolder.isEmpty() ? FLastFolder : last.Folder;
+    if (!folder.isEmpty()) dialog->setDirectory(folder);
     if (!last.File.isEmpty()) dialog->selectFile(last.File);
     return dialog;
 }
@@ -77,14 +85,14 @@ std::unique_ptr<QFileDialog> TFileDialogs::NewFileDialog(TFileDialogKind kind, Q
 bool TFileDialogs::Remember(TFileDialogKind kind, const QFileDialog& dialog, bool accepted, QString& path) {
     TDialogUse& last = FDialogUses[kind];
     if (!accepted) {
-        last.Folder = dialog.directory().absolutePath();
+        last.Folder = FLastFolder = dialog.directory().absolutePath();
         return false;
     }
     path = dialog.selectedFiles().first();
     // The chosen file's folder, not the one the dialog showed: a whole path typed into the name field
     // leaves the dialog in the folder it started in.
     const QFileInfo chosen(path);
-    last.Folder = chosen.absolutePath();
+    last.Folder = FLastFolder = chosen.absolutePath();
     last.File = chosen.fileName();
     return true;
 }

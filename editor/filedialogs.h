@@ -14,8 +14,11 @@ enum TFileDialogKind { fdOpen, fdSave, fdOpenPicture };
 
 class TFileDialogs {
 public:
-    // A new dialog of that kind owned by parent, in the folder and with the name of its kind's last use.
-    std::unique_ptr<QFileDialog> NewFileDialog(TFileDialogKind kind, QWidget* parent) const;
+    // A new dialog of that kind owned by parent, in the folder and with the name of its kind's last use. A
+    // save dialog starts at current (the archive's path) when there is one, else in the folder any dialog
+    // was last left in.
+    std::unique_ptr<QFileDialog> NewFileDialog(TFileDialogKind kind, QWidget* parent,
+                                               const QString& current = QString()) const;
     // After a dialog of that kind has closed, accepted or not: remembers where it was left; true with the
     // chosen path when it was accepted.
     bool Remember(TFileDialogKind kind, const QFileDialog& dialog, bool accepted, QString& path);
@@ -26,4 +29,5 @@ private:
         QString Folder, File;
     };
     TDialogUse FDialogUses[3];
+    QString FLastFolder;
 };

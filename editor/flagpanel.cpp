@@ -76,6 +76,8 @@ void TFlagPanel::CreateControls(QWidget* parent) {
     }
 }
 
+void TFlagPanel::ToggleFlag(int i) { FlagBox(i)->click(); }
+
 QCheckBox* TFlagPanel::FlagBox(int i) const { return FBoxes[KindIndex(FDocument.Tiles().Kind())][i]; }
 
 // The boxes are a working copy of the current tile's flags: every request commits them, whether the

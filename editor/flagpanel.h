@@ -46,6 +46,8 @@ public:
     // each of them now; on one tile it stays the working copy until the next selection request.
     void cbxAttrClick(QObject* Sender);
 
+    // The box of flag i clicked, as the user clicks it: a tick on one tile, set or clear on several.
+    void ToggleFlag(int i);
     // The attribute panel showing tile n.
     void ShowTile(int n);
     // The panel as at start-up: "編號:" and every box clear, on both pages.

@@ -20,7 +20,7 @@ void TMainForm::OfferReimport() {
 }
 
 void TMainForm::FollowImports() {
-    FNote = std::make_unique<TImportNote>(*this);
+    FNote = std::make_unique<TImportNote>(*this, [this](bool note) { ShowStatusBar(note || mnuShowStatusBar->isChecked()); });
     connect(FDocument.get(), &TDocument::MarksChanged, this, [this] {
         FNote->Clear();
         grdPreview->InvalidateGrid();

@@ -7,16 +7,16 @@
 
 #include "language.h"
 
-TImportNote::TImportNote(QMainWindow& window) : FWindow(window) {
+TImportNote::TImportNote(QMainWindow& window, std::function<void(bool)> showBar) : FShowBar(std::move(showBar)) {
     QStatusBar* bar = window.statusBar();
-    bar->setObjectName(QStringLiteral("stbMain"));
     bar->setSizeGripEnabled(false);
     FLabel = new QLabel(bar);
     FLabel->setObjectName(QStringLiteral("lblImportNote"));
     FLabel->setAccessibleName(tr("匯入結果"));
     bar->addWidget(FLabel, 1);
-    bar->hide();
 }
+
+bool TImportNote::Showing() const { return !FLabel->text().isEmpty(); }
 
 QString TImportNote::Text(const TImportReport& report) {
     QStringList parts;
@@ -37,12 +37,12 @@ void TImportNote::Show(const TImportReport& report) {
     FLabel->setText(text);
     FLabel->setToolTip(text);
     FLabel->setAccessibleDescription(text);
-    FWindow.statusBar()->show();
+    FShowBar(true);
 }
 
 void TImportNote::Clear() {
     FLabel->clear();
     FLabel->setToolTip(QString());
     FLabel->setAccessibleDescription(QString());
-    FWindow.statusBar()->hide();
+    FShowBar(false);
 }

@@ -17,7 +17,9 @@
 #include <QPen>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QUndoStack>
 #include <algorithm>
 #include <exception>
@@ -40,6 +42,25 @@ namespace {
 constexpr int ClientWidth = 481;
 constexpr int ClientHeight = 359;
 constexpr int MinGridRows = 10;
+// The grid's designed place; the labels and the panel below it keep their distance from its bottom edge.
+constexpr QRect GridPlace(103, 94, 362, 121);
+
+
+// The client area: never smaller than designed, and that size when nothing says otherwise.
+class TClientArea : public QWidget {
+public:
+    explicit TClientArea(QWidget* parent, std::function<void()> onResize)
+        : QWidget(parent), FOnResize(std::move(onResize)) {
+        setMinimumSize(ClientWidth, ClientHeight);
+    }
+    QSize sizeHint() const override { return {ClientWidth, ClientHeight}; }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { FOnResize(); }
+
+private:
+    std::function<void()> FOnResize;
+};
 
 // The file name the caption and the question show.
 QString ShownName(const QString& fileName) { return fileName.isEmpty() ? TMainForm::tr("Untitled") : fileName; }
@@ -48,7 +69,8 @@ QString ShownName(const QString& fileName) { return fileName.isEmpty() ? TMainFo
 
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
+                              Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                              Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("MainForm"));
     ApplyFormLook(*this);
@@ -59,9 +81,7 @@ TMainForm::TMainForm(QWidget* parent)
     CreateViewMenu();
     // The menus are windows of their own, which the form's font does not reach by itself.
     for (QMenu* menu : {F1, E1, V1, H1, mnuRecent}) menu->setFont(font());
-    // The client area keeps its size; the window is as large as it and the menu bar.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    PlaceFrame(*this, QPoint(197, 176));
+    RestoreWindowState();
     setAcceptDrops(true);
     FollowDocument();
     FollowImports();
@@ -71,8 +91,7 @@ TMainForm::TMainForm(QWidget* parent)
 TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateControls() {
-    auto* client = new QWidget(this);
-    client->setFixedSize(ClientWidth, ClientHeight);
+    auto* client = new TClientArea(this, [this] { LayOutClient(); });
     setCentralWidget(client);
 
     Label1 = MakeLabel(client, "Label1", tr("圖片數目:"), {9, 17, 86, 18});
@@ -83,7 +102,7 @@ void TMainForm::CreateControls() {
 
     grdPreview = new TDrawGrid(client);
     grdPreview->setObjectName(QStringLiteral("grdPreview"));
-    grdPreview->setGeometry(103, 94, 362, 121);
+    grdPreview->setGeometry(GridPlace);
     QPalette gridColours = grdPreview->palette();
     gridColours.setColor(QPalette::Button, ToQColor(clBtnFace));
     grdPreview->setPalette(gridColours);
@@ -99,10 +118,61 @@ void TMainForm::CreateControls() {
 
     // The attribute panel makes its controls and takes the grid's select-cell requests.
     FPanel = std::make_unique<TFlagPanel>(client, *grdPreview, *FDocument);
+
+    grdPreview->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grdPreview, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& point) { Guard([&] { ShowGridMenu(point); }); });
+    connect(grdPreview, &TDrawGrid::ZoomChanged, this, [this](int zoom) {
+        EditorSettings()->setValue(ZoomKey, zoom);
+        UpdateZoomMenu();
+        UpdateStatusBar();
+    });
+    lblStatusCounts = new QLabel(this);
+    lblStatusCounts->setObjectName(QStringLiteral("lblStatusCounts"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->setFont(font());
+    // Permanent, so the import's note takes the room left of the counts, never their place.
+    statusBar()->addPermanentWidget(lblStatusCounts);
+    statusBar()->hide();
+    LayOutClient();
 }
 
-std::unique_ptr<QFileDialog> TMainForm::NewFileDialog(TFileDialogKind kind) {
-    return FFileDialogs.NewFileDialog(kind, this);
+void TMainForm::LayOutClient() {
+    QWidget* client = centralWidget();
+    if (!client || !FPanel) return;
+    const int dw = std::max(0, client->width() - ClientWidth);
+    const int dh = std::max(0, client->height() - ClientHeight);
+    grdPreview->setGeometry(GridPlace.adjusted(0, 0, dw, dh));
+    const int below = GridPlace.bottom() + 1 + dh + 16;
+    Label4->move(9, below);
+    GroupBox1()->move(GridPlace.left(), below);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    LayOutClient();
+}
+
+// Without a remembered state the window opens at its designed size and place.
+void TMainForm::RestoreWindowState() {
+    const std::unique_ptr<QSettings> settings = EditorSettings();
+    grdPreview->SetZoom(settings->value(ZoomKey, 1).toInt());
+    const bool bar = settings->value(StatusBarKey, false).toBool();
+    mnuShowStatusBar->setChecked(bar);
+    lblStatusCounts->setVisible(bar);
+    statusBar()->setVisible(bar);
+    UpdateStatusBar();
+    adjustSize();
+    if (!restoreGeometry(settings->value(GeometryKey).toByteArray())) {
+        resize(sizeHint());
+        PlaceFrame(*this, QPoint(197, 176));
+    }
+}
+
+void TMainForm::SaveWindowState() const { EditorSettings()->setValue(GeometryKey, saveGeometry()); }
+
+std::unique_ptr<QFileDialog> TMainForm::NewFileDialog(TFileDialogKind kind, const QString& current) {
+    return FFileDialogs.NewFileDialog(kind, this, current);
 }
 
 int TMainForm::ExecuteModal(QDialog& dialog) { return dialog.exec(); }
@@ -120,7 +190,7 @@ int TMainForm::ShowModal(QDialog& dialog) {
 }
 
 bool TMainForm::ExecuteFileDialog(TFileDialogKind kind, QString& path) {
-    const std::unique_ptr<QFileDialog> dialog = NewFileDialog(kind);
+    const std::unique_ptr<QFileDialog> dialog = NewFileDialog(kind, path);
     const bool accepted = ShowModal(*dialog) == QDialog::Accepted && !dialog->selectedFiles().isEmpty();
     return FFileDialogs.Remember(kind, *dialog, accepted, path);
 }
@@ -136,9 +206,14 @@ void TMainForm::NewTiles(const TKindInfo& kind) { FDocument->New(kind); }
 // The panel first mirrors the set as the step left it, so that a grid whose row count the refresh changes
 // writes back nothing stale; then it follows the current cell the grid may have moved.
 void TMainForm::FollowDocument() {
+    // Any of these may change a sheet's pixels where they lie, which the images cannot see by themselves.
+    for (auto change : {&TDocument::SetReplaced, &TDocument::TilesChanged})
+        connect(FDocument.get(), change, this, [this] { FTileImages.Clear(); });
+    connect(FDocument.get(), &TDocument::Imported, this, [this] { FTileImages.Clear(); });
     connect(FDocument.get(), &TDocument::SetReplaced, this, [this] {
         UpdateView();
         FPanel->LoadPanelFromNewSet();
+        UpdateStatusBar();
     });
     connect(FDocument.get(), &TDocument::TilesChanged, this, [this] {
         FPanel->ShowSelection();
@@ -151,14 +226,19 @@ void TMainForm::FollowDocument() {
         const bool severalSelected = grdPreview->SelectedCount() > 1;
         UpdateView();
         FPanel->PanelAfterImport(hadTile, severalSelected);
+        UpdateStatusBar();
     });
-    connect(FDocument.get(), &TDocument::AttrsChanged, this, [this] { grdPreview->InvalidateGrid(); });
+    connect(FDocument.get(), &TDocument::AttrsChanged, this, [this] {
+        grdPreview->InvalidateGrid();
+        UpdateStatusBar();
+    });
     connect(FDocument.get(), &TDocument::PathChanged, this, [this] { UpdateCaption(); });
     connect(FDocument.get(), &TDocument::ModifiedChanged, this, [this] { UpdateEditMenu(); });
     connect(&FDocument->History(), &QUndoStack::indexChanged, this, [this] { UpdateEditMenu(); });
     connect(&FDocument->History(), &QUndoStack::cleanChanged, this, [this] { UpdateEditMenu(); });
     connect(FPanel.get(), &TFlagPanel::BoxesChanged, this, [this] {
         UpdateEditMenu();
+        UpdateStatusBar();
         // The marks show a tick at once, before it is written back.
         if (mnuShowMarks->isChecked()) grdPreview->InvalidateGrid();
     });
@@ -179,8 +259,13 @@ void TMainForm::UpdateView() {
     mnuSave->setEnabled(hasTiles);
     mnuSaveAs->setEnabled(hasTiles);
     mnuReimport->setEnabled(!FDocument->SheetFile().isEmpty());
-    for (int i = 0; i < FlagCount; ++i)
-        mnuSelectFlag[i]->setText(tr("選取「%1」的圖片").arg(CoreText("TileKinds", tiles.Kind().Flags[i].Caption)));
+    for (int i = 0; i < FlagCount; ++i) {
+        const QString caption = CoreText("TileKinds", tiles.Kind().Flags[i].Caption);
+        mnuSelectFlag[i]->setText(tr("選取「%1」的圖片").arg(caption));
+        mnuToggleFlag[i]->setText(tr("%1\t%2", "a flag's item: the box's caption, then its key").arg(caption).arg(i + 1));
+        mnuToggleFlag[i]->setEnabled(hasTiles);
+    }
+    mnuGoToTile->setEnabled(hasTiles);
     grdPreview->SetRowCount(std::max(MinGridRows, tiles.RowCount()));
     grdPreview->InvalidateGrid();
 }
@@ -233,6 +318,7 @@ void TMainForm::mnuSaveClick(QObject* Sender) { SaveSet(Sender->property("Tag").
 
 bool TMainForm::SaveSet(bool saveAs) {
     QString path = FileName();
+    // Save As starts at the archive's folder and name (filedialogs.h).
     if (saveAs || path.isEmpty()) {
         if (!ExecuteFileDialog(fdSave, path)) return false;
     }
@@ -307,7 +393,8 @@ void TMainForm::mnuAboutClick(QObject*) {
 void TMainForm::grdPreviewDrawCell(QObject*, int ACol, int ARow, QPainter& Canvas, const QRect& Rect) {
     const int n = TileAt(*grdPreview, ACol, ARow);
     const bool marks = mnuShowMarks->isChecked() && n < Tiles().Count();
-    TTileCells::Draw(Canvas, Rect, Tiles(), n, marks ? FPanel->ShownFlags(n) : 0, marks, FDocument->Marked(n));
+    TTileCells::Draw(Canvas, Rect, Tiles(), n, marks ? FPanel->ShownFlags(n) : 0, marks, FDocument->Marked(n),
+                     &FTileImages);
 }
 
 QString TMainForm::grdPreviewCellHint(int ACol, int ARow) const {
@@ -400,8 +487,10 @@ void TMainForm::OfferReload() {
 void TMainForm::closeEvent(QCloseEvent* event) {
     bool close = false;
     Guard([&] { close = CanDiscardChanges(); });
-    if (close)
+    if (close) {
+        SaveWindowState();
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }

@@ -2,6 +2,8 @@
 // The editor's main window: it connects the menus, the grid, the attribute panel (flagpanel.h), drops and
 // the questions to the document (document.h), which holds the set, its path and its history.
 #include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,7 @@
 #include "forms.h"
 #include "kinds.h"
 #include "recentfiles.h"
+#include "tileimages.h"
 
 class QAction;
 class QCheckBox;
@@ -27,6 +30,7 @@ class QLabel;
 class QMenu;
 class QPainter;
 class QRect;
+class QResizeEvent;
 class QStackedWidget;
 class TDrawGrid;
 class TImportNote;
@@ -70,15 +74,26 @@ public:
     // One per flag of the current kind: bit 0, then bit 1.
     QAction* mnuSelectFlag[FlagCount] = {};
     QAction* mnuSelectNoFlag = nullptr;
+    // One per flag of the current kind: the key 1 or 2 on the grid, as a click on that box.
+    QAction* mnuToggleFlag[FlagCount] = {};
+    QAction* mnuGoToTile = nullptr;
     QMenu* V1 = nullptr;
     QAction* mnuShowMarks = nullptr;
+    QAction* mnuZoomIn = nullptr;
+    QAction* mnuZoomOut = nullptr;
+    QAction* mnuZoomReset = nullptr;
+    QAction* mnuZoomFit = nullptr;
+    QAction* mnuShowStatusBar = nullptr;
+    // The counts in the status bar (statusline.h); a note shown there by showMessage leaves them in view.
+    QLabel* lblStatusCounts = nullptr;
     QMenu* H1 = nullptr;
     QAction* mnuAbout = nullptr;
 
-    // A new file dialog of that kind (filedialogs.h), owned by the window.
+    // A new file dialog of that kind (filedialogs.h), owned by the window; current is the archive's path,
+    // where a save dialog starts.
     using TFileDialogKind = ::TFileDialogKind;
     using enum ::TFileDialogKind;
-    std::unique_ptr<QFileDialog> NewFileDialog(TFileDialogKind kind);
+    std::unique_ptr<QFileDialog> NewFileDialog(TFileDialogKind kind, const QString& current = QString());
 
     void FormCreate(QObject* Sender);
     // Replaces the current set by a new, empty one of that kind; the window follows the document.
@@ -103,6 +118,20 @@ public:
     void mnuSelectNoFlagClick(QObject* Sender);
     // Marks of the flags on the grid's cells, on or off; remembered across runs.
     void mnuShowMarksClick(QObject* Sender);
+    // The flag of the selected tiles (Tag: its index in the kind's flags) toggled as a click on its box does.
+    void mnuToggleFlagClick(QObject* Sender);
+    // Asks for a tile number and selects that tile through the grid's select-cell path.
+    void mnuGoToTileClick(QObject* Sender);
+    // The grid's zoom a whole step up or down, back to 100 %, or the largest at which all columns fit.
+    void mnuZoomInClick(QObject* Sender);
+    void mnuZoomOutClick(QObject* Sender);
+    void mnuZoomResetClick(QObject* Sender);
+    void mnuZoomFitClick(QObject* Sender);
+    // The status bar with the counts, on or off; remembered across runs. Its room is added to the window.
+    void mnuShowStatusBarClick(QObject* Sender);
+    // The menu a right click on the grid opens at a viewport point; made anew each time.
+    QMenu* GridMenu() const { return FGridMenu; }
+    void ShowGridMenu(const QPoint& viewportPoint);
     // An archive from the recent-files list, opened as Open opens it, the question first.
     void OpenRecent(const QString& path);
 
@@ -133,6 +162,8 @@ protected:
     virtual int ExecuteModal(QDialog& dialog);
     // The close box and Exit: a changed set is asked about first.
     void closeEvent(QCloseEvent* event) override;
+    // The grid takes the room the window gains; the labels and the panel keep their places beside it.
+    void resizeEvent(QResizeEvent* event) override;
     // Coming back to the window: an archive another program changed meanwhile is offered for reloading.
     void changeEvent(QEvent* event) override;
 
@@ -145,7 +176,8 @@ private:
     void CreateMenu();
     // The item runs handler with itself as Sender; what it throws ends in the error box.
     void Handle(QAction* item, void (TMainForm::*handler)(QObject*));
-    // Runs a new file dialog of that kind; true with the chosen path when it was confirmed.
+    // Runs a new file dialog of that kind, a save dialog starting at path; true with the chosen path when
+    // it was confirmed.
     bool ExecuteFileDialog(TFileDialogKind kind, QString& path);
     // Shows a dialog through ExecuteModal; afterwards the window is the active one again and the control
     // that had the focus has it back, whatever the window system did meanwhile.
@@ -160,6 +192,8 @@ private:
     // The Edit menu, after the history and the panel's pending ticks.
     void CreateEditMenu();
     void UpdateEditMenu();
+    // The zoom items enabled as far as the grid can zoom.
+    void UpdateZoomMenu();
     // The window following the document: what each of its changes asks of the panel and the view.
     void FollowDocument();
     // Before New, Open and close: true when the command may go on (nothing changed, saved, or let go).
@@ -184,6 +218,15 @@ private:
     void FollowImports();
     // The caption: the application title and the file's name.
     void UpdateCaption();
+    // The controls placed for the client area's size: the designed places at the designed size.
+    void LayOutClient();
+    // The status bar's counts from the set, the boxes, the selection and the zoom.
+    void UpdateStatusBar();
+    // The status bar on or off: for the counts the user asked for, or while an import's note shows.
+    void ShowStatusBar(bool on);
+    // The window's size and place, the zoom and the status bar as they were when it was last closed.
+    void RestoreWindowState();
+    void SaveWindowState() const;
 
     // Made first and gone last: the panel and the controls refer to it.
     std::unique_ptr<TDocument> FDocument;
@@ -191,4 +234,7 @@ private:
     TFileDialogs FFileDialogs;
     TRecentFiles* FRecent = nullptr;
     std::unique_ptr<TImportNote> FNote;
+    // The tiles as the grid last drew them, so that a repaint copies pixels instead of converting them.
+    TTileImages FTileImages;
+    QPointer<QMenu> FGridMenu;
 };

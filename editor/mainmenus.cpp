@@ -1,13 +1,20 @@
 #include "mainform.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
+#include <QStatusBar>
+#include <algorithm>
 #include <QUndoStack>
 #include <vector>
 
 #include "drawgrid.h"
+#include "gotodlg.h"
 #include "guard.h"
+#include "importnote.h"
 #include "settings.h"
+#include "statusline.h"
 
 // The window's menus: File and Help, Edit with the history and the selection commands, View.
 
@@ -19,7 +26,8 @@ QAction* MakeItem(QMenu* menu, const char* name, const QString& caption, const Q
     return item;
 }
 
-const QString ShowMarksKey = QStringLiteral("View/ShowMarks");
+// The flag keys, as the boxes are numbered.
+constexpr Qt::Key FlagKeys[FlagCount] = {Qt::Key_1, Qt::Key_2};
 }  // namespace
 
 void TMainForm::CreateMenu() {
@@ -80,6 +88,23 @@ void TMainForm::CreateEditMenu() {
     mnuSelectFlag[1] = MakeItem(E1, "mnuSelectFlag1", QString(), QKeySequence(Qt::CTRL | Qt::Key_2));
     mnuSelectFlag[1]->setProperty("Tag", 1);
     mnuSelectNoFlag = MakeItem(E1, "mnuSelectNoFlag", tr("選取沒有屬性的圖片"), QKeySequence(Qt::CTRL | Qt::Key_0));
+    E1->addSeparator()->setObjectName(QStringLiteral("N5"));
+    // Captioned after the boxes by UpdateView, which shows the key. The plain keys belong to the grid alone
+    // (in a box a digit is no tick, in an open menu it picks an item), so they are the grid's own actions.
+    for (int i = 0; i < FlagCount; ++i) {
+        mnuToggleFlag[i] = MakeItem(E1, i == 0 ? "mnuToggleFlag0" : "mnuToggleFlag1", QString());
+        mnuToggleFlag[i]->setProperty("Tag", i);
+        Handle(mnuToggleFlag[i], &TMainForm::mnuToggleFlagClick);
+        auto* key = new QAction(grdPreview);
+        key->setShortcut(FlagKeys[i]);
+        key->setShortcutContext(Qt::WidgetShortcut);
+        key->setProperty("Tag", i);
+        grdPreview->addAction(key);
+        Handle(key, &TMainForm::mnuToggleFlagClick);
+    }
+    E1->addSeparator()->setObjectName(QStringLiteral("N6"));
+    mnuGoToTile = MakeItem(E1, "mnuGoToTile", tr("移至圖片(&G)..."), QKeySequence(Qt::CTRL | Qt::Key_G));
+    Handle(mnuGoToTile, &TMainForm::mnuGoToTileClick);
     Handle(mnuUndo, &TMainForm::mnuUndoClick);
     Handle(mnuRedo, &TMainForm::mnuRedoClick);
     Handle(mnuSelectAll, &TMainForm::mnuSelectAllClick);
@@ -111,12 +136,108 @@ void TMainForm::CreateViewMenu() {
     mnuShowMarks = MakeItem(V1, "mnuShowMarks", tr("顯示屬性標記(&M)"), QKeySequence(Qt::CTRL | Qt::Key_M));
     mnuShowMarks->setCheckable(true);
     mnuShowMarks->setChecked(EditorSettings()->value(ShowMarksKey, false).toBool());
+    grdPreview->SetOutlineCurrent(mnuShowMarks->isChecked());
     Handle(mnuShowMarks, &TMainForm::mnuShowMarksClick);
+    V1->addSeparator()->setObjectName(QStringLiteral("N7"));
+    // Ctrl+0 selects the tiles without flags, so 100 % takes Ctrl+Alt+0.
+    mnuZoomIn = MakeItem(V1, "mnuZoomIn", tr("放大(&I)"), QKeySequence::ZoomIn);
+    mnuZoomOut = MakeItem(V1, "mnuZoomOut", tr("縮小(&O)"), QKeySequence::ZoomOut);
+    mnuZoomReset = MakeItem(V1, "mnuZoomReset", tr("實際大小 100%(&R)"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0));
+    mnuZoomFit = MakeItem(V1, "mnuZoomFit", tr("符合寬度(&W)"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W));
+    Handle(mnuZoomIn, &TMainForm::mnuZoomInClick);
+    Handle(mnuZoomOut, &TMainForm::mnuZoomOutClick);
+    Handle(mnuZoomReset, &TMainForm::mnuZoomResetClick);
+    Handle(mnuZoomFit, &TMainForm::mnuZoomFitClick);
+    V1->addSeparator()->setObjectName(QStringLiteral("N8"));
+    mnuShowStatusBar = MakeItem(V1, "mnuShowStatusBar", tr("狀態列(&S)"));
+    mnuShowStatusBar->setCheckable(true);
+    Handle(mnuShowStatusBar, &TMainForm::mnuShowStatusBarClick);
+    UpdateZoomMenu();
 }
 
 void TMainForm::mnuShowMarksClick(QObject*) {
     EditorSettings()->setValue(ShowMarksKey, mnuShowMarks->isChecked());
+    grdPreview->SetOutlineCurrent(mnuShowMarks->isChecked());
     grdPreview->InvalidateGrid();
+}
+
+void TMainForm::UpdateZoomMenu() {
+    mnuZoomIn->setEnabled(grdPreview->Zoom() < TDrawGrid::MaxZoom);
+    mnuZoomOut->setEnabled(grdPreview->Zoom() > TDrawGrid::MinZoom);
+    mnuZoomReset->setEnabled(grdPreview->Zoom() != 1);
+}
+
+void TMainForm::mnuZoomInClick(QObject*) { grdPreview->SetZoom(grdPreview->Zoom() + 1); }
+
+void TMainForm::mnuZoomOutClick(QObject*) { grdPreview->SetZoom(grdPreview->Zoom() - 1); }
+
+void TMainForm::mnuZoomResetClick(QObject*) { grdPreview->SetZoom(1); }
+
+void TMainForm::mnuZoomFitClick(QObject*) { grdPreview->SetZoom(grdPreview->ZoomToFitColumns()); }
+
+// Shown, the bar adds its height to the window, hidden it takes it back, so the grid keeps its size; a
+// maximised window keeps its size instead.
+void TMainForm::mnuShowStatusBarClick(QObject*) {
+    const bool on = mnuShowStatusBar->isChecked();
+    EditorSettings()->setValue(StatusBarKey, on);
+    lblStatusCounts->setVisible(on);
+    UpdateStatusBar();
+    ShowStatusBar(on || FNote->Showing());
+}
+
+// Shown, the bar adds its height to the window, hidden it takes it back, so the grid keeps its size; a
+// maximised window keeps its size instead.
+void TMainForm::ShowStatusBar(bool on) {
+    if (on == !statusBar()->isHidden()) return;
+    // Taken before the layout, which grows a window at its least size by itself.
+    const int before = height();
+    const int bar = statusBar()->sizeHint().height();
+    statusBar()->setVisible(on);
+    if (isMaximized() || isFullScreen()) return;
+    // The least size without the bar first, or the window could not shrink by it.
+    layout()->activate();
+    resize(width(), before + (on ? bar : -bar));
+}
+
+void TMainForm::UpdateStatusBar() {
+    if (!lblStatusCounts || !mnuShowStatusBar->isChecked()) return;
+    lblStatusCounts->setText(TStatusLine::Text(
+        Tiles(), [this](int n) { return FPanel->ShownFlags(n); }, grdPreview->Selection(), grdPreview->Zoom()));
+}
+
+void TMainForm::mnuToggleFlagClick(QObject* Sender) { FPanel->ToggleFlag(Sender->property("Tag").toInt()); }
+
+void TMainForm::mnuGoToTileClick(QObject*) {
+    if (Tiles().Count() == 0) return;
+    TGoToTileDlg dialog(this, Tiles().Count());
+    if (ShowModal(dialog) != QDialog::Accepted) return;
+    const int n = dialog.TileNumber();
+    // Checked again: the dialog's answer may come from elsewhere than its field.
+    if (!TGoToTileDlg::Problem(QString::number(n), Tiles().Count()).isEmpty()) return;
+    grdPreview->SelectCells({n});
+}
+
+// A right click on a tile outside the selection first selects it as a click does; elsewhere the selection
+// stays. The menu holds the window's own items, so it does what they do.
+void TMainForm::ShowGridMenu(const QPoint& viewportPoint) {
+    int col = 0, row = 0;
+    if (grdPreview->MouseToCell(viewportPoint, col, row) && !grdPreview->IsSelected(col, row) &&
+        TileAt(*grdPreview, col, row) < Tiles().Count())
+        grdPreview->SelectCells({TileAt(*grdPreview, col, row)});
+    if (FGridMenu) FGridMenu->close();
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("mnuGrid"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setFont(font());
+    menu->addActions({mnuToggleFlag[0], mnuToggleFlag[1]});
+    menu->addSeparator();
+    menu->addActions({mnuSelectFlag[0], mnuSelectFlag[1], mnuSelectNoFlag});
+    menu->addSeparator();
+    menu->addAction(mnuGoToTile);
+    menu->addSeparator();
+    menu->addActions({mnuZoomIn, mnuZoomOut, mnuZoomReset, mnuZoomFit});
+    FGridMenu = menu;
+    menu->popup(grdPreview->viewport()->mapToGlobal(viewportPoint));
 }
 
 void TMainForm::mnuSelectAllClick(QObject*) {

@@ -3,19 +3,57 @@
 #include <QPainter>
 #include <QPen>
 #include <QStringList>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <map>
 #include <utility>
 
 #include "kinds.h"
 #include "language.h"
 #include "screen.h"
+#include "tileimages.h"
 
-// A plain copy of the tile's block out of the one sheet; only that block is converted.
+namespace {
+// The whole number of screen pixels a cell's pixel takes when the canvas only scales and moves (the zoom
+// times the screen's scale); 0 otherwise.
+int WholeScale(const QTransform& device) {
+    if (device.type() > QTransform::TxScale || device.m11() != device.m22() || device.m11() < 1) return 0;
+    // At scale 1 the cell is drawn where the canvas says, which must then only move it.
+    if (device.m11() == 1 && device.type() > QTransform::TxTranslate) return 0;
+    const int scale = int(device.m11());
+    return scale == device.m11() && scale <= TTileImages::MaxScale ? scale : 0;
+}
+
+// Makes the canvas draw at the screen's pixels, with the cell's top left at the origin.
+void DrawAtScreenPixels(QPainter& canvas, const QRect& rect) {
+    const QTransform device = canvas.deviceTransform();
+    const QPointF at = device.map(QPointF(rect.topLeft()));
+    canvas.setWorldTransform(QTransform::fromTranslate(at.x(), at.y()) * device.inverted() * canvas.worldTransform());
+}
+}  // namespace
+
+// A plain copy of the tile's block out of the one sheet; only that block is converted. With images at a whole
+// scale the copy is of pixels already enlarged, which costs no more than a fill.
 void TTileCells::Draw(QPainter& canvas, const QRect& rect, const TAttrTiles& tiles, int n, std::uint8_t flags,
-                      bool marks, bool changed) {
+                      bool marks, bool changed, TTileImages* images) {
     if (n < tiles.Count()) {
         canvas.setCompositionMode(QPainter::CompositionMode_Source);
-        canvas.drawImage(rect.topLeft(),
-                         BlockToQImage(tiles.Bitmap().Image(), TTiles::TileX(n), TTiles::TileY(n), TileSize, TileSize));
+        const int scale = WholeScale(canvas.deviceTransform());
+        if (images && scale == 1) {
+            // Already at the screen's pixels.
+            canvas.drawImage(rect.topLeft(), images->Tile(tiles, n));
+        } else if (images && scale) {
+            canvas.save();
+            DrawAtScreenPixels(canvas, rect);
+            canvas.drawImage(QPoint(0, 0), images->Tile(tiles, n, scale));
+            canvas.restore();
+        } else if (images) {
+            canvas.drawImage(rect.topLeft(), images->Tile(tiles, n));
+        } else {
+            canvas.drawImage(rect.topLeft(), BlockToQImage(tiles.Bitmap().Image(), TTiles::TileX(n),
+                                                           TTiles::TileY(n), TileSize, TileSize));
+        }
         if (marks) DrawMarks(canvas, rect, tiles.Kind(), flags);
         if (changed) DrawChangedMark(canvas, rect);
     } else {
@@ -23,22 +61,27 @@ void TTileCells::Draw(QPainter& canvas, const QRect& rect, const TAttrTiles& til
     }
 }
 
-// Outlined twice, dark inside light, so a mark stands out on a dark tile and a light one alike; the
-// rest of the cell shows the tile.
+// Each mark is drawn from an image of its own box made at the screen's resolution (the zoom times the
+// screen's scale): antialiased once per scale instead of once per cell and repaint, and blended only
+// where the mark is.
 void TTileCells::DrawMarks(QPainter& canvas, const QRect& rect, const TKindInfo& kind, std::uint8_t flags) {
     canvas.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    canvas.setRenderHint(QPainter::Antialiasing, true);
+    const int scale = WholeScale(canvas.deviceTransform());
     for (int i = 0; i < FlagCount; ++i) {
         if (!(flags & kind.Flags[i].Bit)) continue;
         const TFlagMark& look = FlagMarks[i];
-        const QRectF place = QRectF(look.X, look.Y, look.Width, look.Height).translated(rect.topLeft());
-        for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 3.0}, std::pair{QColor(Qt::black), 1.5}}) {
-            canvas.setPen(QPen(colour, width));
-            canvas.setBrush(QColor(look.Red, look.Green, look.Blue));
-            if (look.Round)
-                canvas.drawEllipse(place);
-            else
-                canvas.drawRect(place);
+        const QRect box = MarkBox(look);
+        if (scale == 1) {
+            canvas.drawImage(box.topLeft() + rect.topLeft(), MarkImage(i, 1));
+        } else if (scale) {
+            canvas.save();
+            DrawAtScreenPixels(canvas, rect);
+            canvas.drawImage(box.topLeft() * scale, MarkImage(i, scale));
+            canvas.restore();
+        } else {
+            const QTransform device = canvas.deviceTransform();
+            const qreal fine = std::clamp<qreal>(std::ceil(std::hypot(device.m11(), device.m12())), 1, 16);
+            canvas.drawImage(QRectF(box.translated(rect.topLeft())), MarkImage(i, int(fine)));
         }
     }
 }
@@ -54,6 +97,38 @@ void TTileCells::DrawChangedMark(QPainter& canvas, const QRect& rect) {
         canvas.setBrush(QColor(40, 110, 255));
         canvas.drawPolygon(triangle, 3);
     }
+}
+
+// The whole cell pixels a mark and its outer pen cover.
+QRect TTileCells::MarkBox(const TFlagMark& look) {
+    return QRectF(look.X, look.Y, look.Width, look.Height)
+        .adjusted(-MarkMargin, -MarkMargin, MarkMargin, MarkMargin)
+        .toAlignedRect();
+}
+
+// Outlined twice, dark inside light, so a mark stands out on a dark tile and a light one alike; the rest
+// of its box is transparent and shows the tile.
+const QImage& TTileCells::MarkImage(int i, int scale) {
+    static std::map<std::pair<int, int>, QImage> made;
+    QImage& image = made[{i, scale}];
+    if (!image.isNull()) return image;
+    const TFlagMark& look = FlagMarks[i];
+    const QRect box = MarkBox(look);
+    image = QImage(box.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.scale(scale, scale);
+    const QRectF place = QRectF(look.X, look.Y, look.Width, look.Height).translated(-box.topLeft());
+    for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 3.0}, std::pair{QColor(Qt::black), 1.5}}) {
+        painter.setPen(QPen(colour, width));
+        painter.setBrush(QColor(look.Red, look.Green, look.Blue));
+        if (look.Round)
+            painter.drawEllipse(place);
+        else
+            painter.drawRect(place);
+    }
+    return image;
 }
 
 QString TTileCells::Hint(const TAttrTiles& tiles, int n, std::uint8_t flags, bool changed) {

@@ -6,19 +6,22 @@
 
 #include "tiles.h"
 
+class QImage;
 class QPainter;
 class QRect;
+struct TFlagMark;
+class TTileImages;
 
 class TTileCells {
     Q_DECLARE_TR_FUNCTIONS(TTileCells)
 
 public:
     // Cell n of tiles into rect: a plain copy of the tile, with the marks of flags when marks is true; a
-    // cell past the tiles is black.
+    // cell past the tiles is black. With images, the tile's pixels come from there.
     // A tile the last import changed or added (changed) gets a mark of its own in the bottom-right corner,
     // whatever marks says: a blue triangle, outlined as the flag marks are.
     static void Draw(QPainter& canvas, const QRect& rect, const TAttrTiles& tiles, int n, std::uint8_t flags,
-                     bool marks, bool changed = false);
+                     bool marks, bool changed = false, TTileImages* images = nullptr);
     // The tile's number and the captions of its flags, and whether the last import changed it; empty past
     // the tiles.
     static QString Hint(const TAttrTiles& tiles, int n, std::uint8_t flags, bool changed = false);
@@ -26,4 +29,9 @@ public:
 private:
     static void DrawChangedMark(QPainter& canvas, const QRect& rect);
     static void DrawMarks(QPainter& canvas, const QRect& rect, const TKindInfo& kind, std::uint8_t flags);
+    // The outer pen of a mark reaches this far outside its box.
+    static constexpr int MarkMargin = 2;
+    // The mark of FlagMarks[i] with its margin, scale screen pixels to a cell pixel, made once per scale.
+    static const QImage& MarkImage(int i, int scale);
+    static QRect MarkBox(const TFlagMark& look);
 };

@@ -361,6 +361,29 @@
     </message>
 </context>
 <context>
+    <name>TGoToTileDlg</name>
+    <message>
+        <source>移至圖片</source>
+        <translation>Go to Tile</translation>
+    </message>
+    <message>
+        <source>圖片編號 (0 - %1):</source>
+        <translation>Tile number (0 - %1):</translation>
+    </message>
+    <message>
+        <source>請輸入圖片編號。</source>
+        <translation>Type a tile number.</translation>
+    </message>
+    <message>
+        <source>圖片編號只能有數字 0 到 9。</source>
+        <translation>A tile number has only the digits 0 to 9.</translation>
+    </message>
+    <message>
+        <source>沒有這張圖片: 最後一張的編號是 %1。</source>
+        <translation>There is no such tile: the last one is number %1.</translation>
+    </message>
+</context>
+<context>
     <name>TImportNote</name>
     <message>
         <source>匯入結果</source>
@@ -490,6 +513,35 @@
         <translation>Show Flag &amp;Marks</translation>
     </message>
     <message>
+        <source>移至圖片(&amp;G)...</source>
+        <translation>&amp;Go to Tile...</translation>
+    </message>
+    <message>
+        <source>放大(&amp;I)</source>
+        <translation>Zoom &amp;In</translation>
+    </message>
+    <message>
+        <source>縮小(&amp;O)</source>
+        <translation>Zoom &amp;Out</translation>
+    </message>
+    <message>
+        <source>實際大小 100%(&amp;R)</source>
+        <translation>&amp;Actual Size 100%</translation>
+    </message>
+    <message>
+        <source>符合寬度(&amp;W)</source>
+        <translation>Fit &amp;Width</translation>
+    </message>
+    <message>
+        <source>狀態列(&amp;S)</source>
+        <translation>&amp;Status Bar</translation>
+    </message>
+    <message>
+        <source>%1	%2</source>
+        <comment>a flag&apos;s item: the box&apos;s caption, then its key</comment>
+        <translation>%1	%2</translation>
+    </message>
+    <message>
         <source>重新匯入圖檔(&amp;E)</source>
         <translation>R&amp;e-import Picture</translation>
     </message>
@@ -565,6 +617,42 @@
     <message>
         <source>清除清單</source>
         <translation>Clear List</translation>
+    </message>
+</context>
+<context>
+    <name>TStatusLine</name>
+    <message numerus="yes">
+        <source>%n 張圖片</source>
+        <translation>
+            <numerusform>%n tile</numerusform>
+            <numerusform>%n tiles</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>選取: 編號 %1</source>
+        <translation>Selected: tile %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>選取: 編號 %1 - %2 (%n 張)</source>
+        <translation>
+            <numerusform>Selected: tiles %1 - %2 (%n tile)</numerusform>
+            <numerusform>Selected: tiles %1 - %2 (%n tiles)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>選取: %n 張圖片</source>
+        <translation>
+            <numerusform>Selected: %n tile</numerusform>
+            <numerusform>Selected: %n tiles</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>縮放: %1%</source>
+        <translation>Zoom: %1%</translation>
     </message>
 </context>
 <context>

@@ -358,6 +358,29 @@
     </message>
 </context>
 <context>
+    <name>TGoToTileDlg</name>
+    <message>
+        <source>移至圖片</source>
+        <translation>移至图片</translation>
+    </message>
+    <message>
+        <source>圖片編號 (0 - %1):</source>
+        <translation>图片编号 (0 - %1):</translation>
+    </message>
+    <message>
+        <source>請輸入圖片編號。</source>
+        <translation>请输入图片编号。</translation>
+    </message>
+    <message>
+        <source>圖片編號只能有數字 0 到 9。</source>
+        <translation>图片编号只能有数字 0 到 9。</translation>
+    </message>
+    <message>
+        <source>沒有這張圖片: 最後一張的編號是 %1。</source>
+        <translation>没有这张图片: 最后一张的编号是 %1。</translation>
+    </message>
+</context>
+<context>
     <name>TImportNote</name>
     <message>
         <source>匯入結果</source>
@@ -486,6 +509,35 @@
         <translation>显示属性标记(&amp;M)</translation>
     </message>
     <message>
+        <source>移至圖片(&amp;G)...</source>
+        <translation>移至图片(&amp;G)...</translation>
+    </message>
+    <message>
+        <source>放大(&amp;I)</source>
+        <translation>放大(&amp;I)</translation>
+    </message>
+    <message>
+        <source>縮小(&amp;O)</source>
+        <translation>缩小(&amp;O)</translation>
+    </message>
+    <message>
+        <source>實際大小 100%(&amp;R)</source>
+        <translation>实际大小 100%(&amp;R)</translation>
+    </message>
+    <message>
+        <source>符合寬度(&amp;W)</source>
+        <translation>适合宽度(&amp;W)</translation>
+    </message>
+    <message>
+        <source>狀態列(&amp;S)</source>
+        <translation>状态栏(&amp;S)</translation>
+    </message>
+    <message>
+        <source>%1	%2</source>
+        <comment>a flag&apos;s item: the box&apos;s caption, then its key</comment>
+        <translation>%1	%2</translation>
+    </message>
+    <message>
         <source>重新匯入圖檔(&amp;E)</source>
         <translation>重新导入图档(&amp;E)</translation>
     </message>
@@ -561,6 +613,39 @@
     <message>
         <source>清除清單</source>
         <translation>清除列表</translation>
+    </message>
+</context>
+<context>
+    <name>TStatusLine</name>
+    <message numerus="yes">
+        <source>%n 張圖片</source>
+        <translation>
+            <numerusform>%n 张图片</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>選取: 編號 %1</source>
+        <translation>选取: 编号 %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>選取: 編號 %1 - %2 (%n 張)</source>
+        <translation>
+            <numerusform>选取: 编号 %1 - %2 (%n 张)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>選取: %n 張圖片</source>
+        <translation>
+            <numerusform>选取: %n 张图片</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>縮放: %1%</source>
+        <translation>缩放: %1%</translation>
     </message>
 </context>
 <context>

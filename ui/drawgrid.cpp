@@ -144,6 +144,12 @@ void TDrawGrid::KeepCurrentInGrid() {
     ScrollInView(col, row);
 }
 
+int TDrawGrid::ZoomToFitColumns() const {
+    int zoom = MaxZoom;
+    while (zoom > MinZoom && FColCount * (FColWidth * zoom + LineWidth) > viewport()->width()) --zoom;
+    return zoom;
+}
+
 QRect TDrawGrid::CellRect(int col, int row) const {
     if (col < 0 || col >= FColCount || row < 0 || row >= FRowCount) return QRect();
     return QRect((col - LeftCol()) * PitchX(), (row - TopRow()) * PitchY(), CellWidth(), CellHeight());

@@ -49,6 +49,8 @@ public:
     void SetZoom(int zoom);
     // Keeps the cell under a viewport point under it, as far as the grid can scroll.
     void SetZoomAt(int zoom, const QPoint& anchor);
+    // The largest zoom at which every column fits the viewport's width (MinZoom when none does).
+    int ZoomToFitColumns() const;
 
     // A solid outline around the current cell, drawn with or without the focus (the owner's marks
     // option); off, the current cell shows only the dotted focus rectangle while the grid has the focus.

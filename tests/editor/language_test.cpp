@@ -162,8 +162,9 @@ TEST_P(TraditionalChinese, EveryWindowShowsTheDesignedTexts) {
     const std::vector<std::string> menus = {
         "檔案(&F)", "開新檔案(&N)", "開啟舊檔(&O)...",    "儲存(&S)", "另儲新檔(&A)...", "匯入圖檔(&I)...",
         "結束(&X)", "編輯(&E)",     "說明(&H)",           "關於(&A)", "重做(&R)",        "最近開啟的檔案(&R)",
-        "清除清單", "全選(&A)",     "選取沒有屬性的圖片", "檢視(&V)", "顯示屬性標記(&M)", "重新匯入圖檔(&E)"};
-    // The selections by flag are captioned after the kind's boxes.
+        "清除清單", "全選(&A)",     "選取沒有屬性的圖片", "檢視(&V)", "顯示屬性標記(&M)",
+        "移至圖片(&G)...", "放大(&I)", "縮小(&O)", "實際大小 100%(&R)", "符合寬度(&W)", "狀態列(&S)", "重新匯入圖檔(&E)"};
+    // The selections by flag and the flag toggles are captioned after the kind's boxes.
     const auto window = [&](std::vector<std::string> texts) {
         texts.insert(texts.end(), menus.begin(), menus.end());
         for (const char* box : {"可以通過", "可以推動"})
@@ -172,6 +173,8 @@ TEST_P(TraditionalChinese, EveryWindowShowsTheDesignedTexts) {
                 texts.push_back(std::string("選取「") + box + "」的圖片");
                 texts.push_back(std::string("選取「") + (terrain ? "它是堆放箱子的目的點" : "它是用來堆放的箱子") +
                                 "」的圖片");
+                texts.push_back(std::string(box) + "\t1");
+                texts.push_back(std::string(terrain ? "它是堆放箱子的目的點" : "它是用來堆放的箱子") + "\t2");
             }
         texts.insert(texts.end(), {"圖片數目:", "種類:", "圖片預覽:", "圖片屬性:", "資訊及屬性"});
         std::sort(texts.begin(), texts.end());

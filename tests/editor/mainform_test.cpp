@@ -109,13 +109,14 @@ TEST_F(MainFormTest, StartsWithAnEmptyTerrainSetAndNoPath) {
     EXPECT_TRUE(Form.Shown.isEmpty());
 }
 
-TEST_F(MainFormTest, HasAFixedClientAreaWithoutMaximizeButton) {
+// The designed client area is where the window opens and the least it shrinks to; it may grow and maximise.
+TEST_F(MainFormTest, OpensAtTheDesignedClientAreaAndMayGrow) {
     Form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&Form));
     EXPECT_EQ(Form.centralWidget()->size(), QSize(481, 359));
-    EXPECT_EQ(Form.minimumSize(), Form.maximumSize());
+    EXPECT_EQ(Form.minimumSize(), QSize(481, 359 + Form.menuBar()->height()));
     EXPECT_EQ(Form.size(), QSize(481, 359 + Form.menuBar()->height()));
-    EXPECT_FALSE(Form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(Form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(Form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(Form.font(), FormFont());
     // A bare spot of the client area shows the button-face colour.

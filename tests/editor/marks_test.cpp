@@ -34,7 +34,7 @@ TEST_F(MarksTest, ViewMenuSitsBetweenEditAndHelpAndStartsOff) {
     EXPECT_EQ(top[2], Form.V1->menuAction());
     EXPECT_EQ(top[3], Form.H1->menuAction());
     EXPECT_EQ(Form.V1->title().toStdString(), "檢視(&V)");
-    EXPECT_EQ(Form.V1->actions(), QList<QAction*>{Form.mnuShowMarks});
+    EXPECT_EQ(Form.V1->actions().first(), Form.mnuShowMarks);
     EXPECT_EQ(Form.mnuShowMarks->text().toStdString(), "顯示屬性標記(&M)");
     EXPECT_EQ(Form.mnuShowMarks->shortcuts(), QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_M)});
     EXPECT_TRUE(Form.mnuShowMarks->isCheckable());

@@ -18,6 +18,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLabel>
@@ -219,6 +220,13 @@ private:
     // is still open, Escape.
     int AnswerButtons(QDialog& dialog) {
         dialog.show();
+        // A field (Go to tile) gets a number, good or past the end, letters or nothing.
+        for (QLineEdit* field : dialog.findChildren<QLineEdit*>()) {
+            static const char* const texts[] = {"0", "7", "29", "300", "99999999999", "abc", "", "-1"};
+            const char* text = texts[Pick(int(std::size(texts)))];
+            FLog += "type \"" + std::string(text) + "\" ";
+            field->setText(QString::fromLatin1(text));
+        }
         for (int click = 0; click < 3 && dialog.isVisible(); ++click) {
             QList<QAbstractButton*> buttons;
             for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
@@ -594,6 +602,7 @@ private:
             FTargetsBefore = std::move(targets);
         }
         if (item == FForm->mnuImport || item == FForm->mnuReimport) FKind = TKind::Import;
+        if (item == FForm->mnuToggleFlag[0] || item == FForm->mnuToggleFlag[1]) FKind = TKind::Box;
         if (item == FForm->mnuUndo) FKind = TKind::Undo;
         if (item == FForm->mnuRedo) FKind = TKind::Redo;
         FHistoryStep = item == FForm->mnuUndo || item == FForm->mnuRedo;

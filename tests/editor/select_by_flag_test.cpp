@@ -24,11 +24,16 @@ public:
 
 TEST_F(SelectByFlagTest, ItemsFollowUndoAndRedoWithTheirKeysAndTheKindsCaptions) {
     const QList<QAction*> items = Form.E1->actions();
-    ASSERT_EQ(items.size(), 7);
+    ASSERT_EQ(items.size(), 12);
     EXPECT_EQ(items.mid(0, 2), (QList<QAction*>{Form.mnuUndo, Form.mnuRedo}));
     EXPECT_TRUE(items[2]->isSeparator());
-    EXPECT_EQ(items.mid(3),
+    EXPECT_EQ(items.mid(3, 4),
               (QList<QAction*>{Form.mnuSelectAll, Form.mnuSelectFlag[0], Form.mnuSelectFlag[1], Form.mnuSelectNoFlag}));
+    // Then the flag toggles and Go to tile, each after a separator.
+    EXPECT_TRUE(items[7]->isSeparator());
+    EXPECT_EQ(items.mid(8, 2), (QList<QAction*>{Form.mnuToggleFlag[0], Form.mnuToggleFlag[1]}));
+    EXPECT_TRUE(items[10]->isSeparator());
+    EXPECT_EQ(items[11], Form.mnuGoToTile);
     const std::pair<QAction*, QKeySequence> keys[] = {{Form.mnuSelectAll, QKeySequence(Qt::CTRL | Qt::Key_A)},
                                                       {Form.mnuSelectFlag[0], QKeySequence(Qt::CTRL | Qt::Key_1)},
                                                       {Form.mnuSelectFlag[1], QKeySequence(Qt::CTRL | Qt::Key_2)},
