@@ -231,6 +231,45 @@ TEST_F(ImportTest, TheNoteShowsBelowTheClientAreaUntilSave) {
     EXPECT_TRUE(errors.Texts.empty());
 }
 
+// With the counts the user turned on, the note comes beside them and its end leaves the bar; with the counts
+// turned off during a note, the bar stays for the note. The window grows by the bar once, whatever shows it.
+TEST_F(ImportTest, TheNoteAndTheCountsShareTheStatusBar) {
+    TErrorBoxCapture errors;
+    TScriptedMainForm form;
+    form.show();
+    QStatusBar* bar = form.statusBar();
+    auto* counts = form.findChild<QLabel*>(QStringLiteral("lblStatusCounts"));
+    auto* note = form.findChild<QLabel*>(QStringLiteral("lblImportNote"));
+    ASSERT_TRUE(counts && note);
+    const int bare = form.height();
+
+    form.mnuShowStatusBar->trigger();
+    const int withBar = form.height();
+    EXPECT_GT(withBar, bare);
+    WriteSheetRows(File("a.bmp"), 2);
+    form.ImportFile(File("a.bmp"));
+    EXPECT_TRUE(bar->isVisible() && counts->isVisible() && note->isVisible());
+    EXPECT_EQ(form.height(), withBar);
+
+    form.mnuShowStatusBar->trigger();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_FALSE(counts->isVisible());
+    EXPECT_FALSE(note->text().isEmpty());
+    EXPECT_EQ(form.height(), withBar);
+
+    form.mnuShowStatusBar->trigger();
+    form.Answer(ChooseFile(File("set.tia")));
+    form.mnuSave->trigger();
+    EXPECT_TRUE(note->text().isEmpty());
+    EXPECT_TRUE(bar->isVisible() && counts->isVisible());
+    EXPECT_EQ(form.height(), withBar);
+
+    form.mnuShowStatusBar->trigger();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(form.height(), bare);
+    EXPECT_TRUE(errors.Texts.empty());
+}
+
 // The mark of a changed tile: its own corner and colour, apart from the flag marks.
 TEST(TileCellsChangedMark, DrawsATriangleInTheBottomRightCorner) {
     TTerrTiles tiles;
