@@ -109,6 +109,10 @@ void TMainForm::CreateControls() {
     grdPreview->OnDrawCell = [this](int col, int row, QPainter& canvas, const QRect& rect) {
         grdPreviewDrawCell(grdPreview, col, row, canvas, rect);
     };
+    grdPreview->OnDrawRow = [this](int row, int firstCol, int lastCol, QPainter& canvas, const QRect& firstCell,
+                                   int pitchX) {
+        return grdPreviewDrawRow(grdPreview, row, firstCol, lastCol, canvas, firstCell, pitchX);
+    };
     grdPreview->OnCellHint = [this](int col, int row) { return grdPreviewCellHint(col, row); };
     // What a handler lets out during a mouse, key, wheel or paint event ends in the error box, as it
     // would from a menu command; the grid counts the request as refused.
@@ -390,11 +394,25 @@ void TMainForm::mnuAboutClick(QObject*) {
     ShowModal(box);
 }
 
+TTileCells::TCellLook TMainForm::CellLook(int n) const {
+    const bool marks = mnuShowMarks->isChecked() && n < Tiles().Count();
+    return {marks ? FPanel->ShownFlags(n) : std::uint8_t(0), marks, FDocument->Marked(n)};
+}
+
 void TMainForm::grdPreviewDrawCell(QObject*, int ACol, int ARow, QPainter& Canvas, const QRect& Rect) {
     const int n = TileAt(*grdPreview, ACol, ARow);
-    const bool marks = mnuShowMarks->isChecked() && n < Tiles().Count();
-    TTileCells::Draw(Canvas, Rect, Tiles(), n, marks ? FPanel->ShownFlags(n) : 0, marks, FDocument->Marked(n),
-                     &FTileImages);
+    const TTileCells::TCellLook look = CellLook(n);
+    TTileCells::Draw(Canvas, Rect, Tiles(), n, look.Flags, look.Marks, look.Changed, &FTileImages);
+}
+
+// A cell alone (the current one moving, a tick) is drawn as a cell: a row is worth making only for a
+// repaint of several.
+bool TMainForm::grdPreviewDrawRow(QObject*, int ARow, int AFirstCol, int ALastCol, QPainter& Canvas,
+                                  const QRect& FirstCell, int PitchX) {
+    if (AFirstCol == ALastCol) return false;
+    return TTileCells::DrawRow(Canvas, FirstCell, PitchX, Tiles(), TileAt(*grdPreview, 0, ARow),
+                               grdPreview->ColCount(), AFirstCol, ALastCol, [this](int n) { return CellLook(n); },
+                               FTileImages);
 }
 
 QString TMainForm::grdPreviewCellHint(int ACol, int ARow) const {

@@ -15,6 +15,7 @@
 #include "forms.h"
 #include "kinds.h"
 #include "recentfiles.h"
+#include "tilecells.h"
 #include "tileimages.h"
 
 class QAction;
@@ -144,6 +145,10 @@ public:
 
     // The preview grid draws cell (ACol, ARow) into Rect; its select-cell requests go to the panel.
     void grdPreviewDrawCell(QObject* Sender, int ACol, int ARow, QPainter& Canvas, const QRect& Rect);
+    // Cells AFirstCol..ALastCol of ARow at once, the way grdPreviewDrawCell draws each; false leaves them
+    // to it.
+    bool grdPreviewDrawRow(QObject* Sender, int ARow, int AFirstCol, int ALastCol, QPainter& Canvas,
+                           const QRect& FirstCell, int PitchX);
     // The cell's tooltip: the tile's number and the captions of its flags.
     QString grdPreviewCellHint(int ACol, int ARow) const;
 
@@ -172,6 +177,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // What cell n shows besides its tile, as the View menu's marks and the last import have it.
+    TTileCells::TCellLook CellLook(int n) const;
     void CreateControls();
     void CreateMenu();
     // The item runs handler with itself as Sender; what it throws ends in the error box.

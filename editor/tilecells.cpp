@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "kinds.h"
 #include "language.h"
@@ -59,6 +60,51 @@ void TTileCells::Draw(QPainter& canvas, const QRect& rect, const TAttrTiles& til
     } else {
         canvas.fillRect(rect, Qt::black);
     }
+}
+
+bool TTileCells::DrawRow(QPainter& canvas, const QRect& firstCell, int pitchX, const TAttrTiles& tiles, int firstN,
+                         int cols, int firstCol, int lastCol, const std::function<TCellLook(int n)>& look,
+                         TTileImages& images) {
+    const int zoom = firstCell.width() / TileSize;
+    const int screen = WholeScale(canvas.deviceTransform());
+    const int scale = screen * zoom;
+    if (!screen || zoom < 1 || firstCell.size() != QSize(TileSize, TileSize) * zoom || scale > TTileImages::MaxScale ||
+        firstCol < 0 || lastCol >= cols || firstCol > lastCol)
+        return false;
+    // Only what Draw makes of a cell: past the tiles every cell is black.
+    std::vector<std::uint16_t> looks(std::size_t(cols), 0);
+    for (int c = 0; c < cols; ++c) {
+        const int n = firstN + c;
+        if (n >= tiles.Count()) continue;
+        const TCellLook cell = look(n);
+        looks[std::size_t(c)] = std::uint16_t(0x400 | cell.Flags | cell.Marks << 8 | cell.Changed << 9);
+    }
+    const int pitch = pitchX * screen, side = TileSize * scale;
+    const QImage* row = images.Row(tiles, firstN, scale, looks);
+    if (!row) {
+        QImage made(cols * pitch, side, QImage::Format_RGB32);
+        made.fill(Qt::black);
+        QPainter painter(&made);
+        for (int c = 0; c < cols; ++c) {
+            const int n = firstN + c;
+            const TCellLook cell = looks[std::size_t(c)] ? look(n) : TCellLook{};
+            // Each cell on a canvas of its own, as the grid gives one to Draw, clipped to the cell.
+            painter.save();
+            painter.setWorldTransform(QTransform::fromTranslate(c * pitch, 0).scale(scale, scale));
+            const QRect rect(0, 0, TileSize, TileSize);
+            painter.setClipRect(rect);
+            Draw(painter, rect, tiles, n, cell.Flags, cell.Marks, cell.Changed, &images);
+            painter.restore();
+        }
+        painter.end();
+        row = &images.KeepRow(firstN, scale, std::move(looks), std::move(made));
+    }
+    canvas.save();
+    DrawAtScreenPixels(canvas, firstCell);
+    canvas.setCompositionMode(QPainter::CompositionMode_Source);
+    canvas.drawImage(QPoint(0, 0), *row, QRect(firstCol * pitch, 0, (lastCol - firstCol) * pitch + side, side));
+    canvas.restore();
+    return true;
 }
 
 // Each mark is drawn from an image of its own box made at the screen's resolution (the zoom times the

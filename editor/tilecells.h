@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 #include "tiles.h"
 
@@ -22,6 +23,21 @@ public:
     // whatever marks says: a blue triangle, outlined as the flag marks are.
     static void Draw(QPainter& canvas, const QRect& rect, const TAttrTiles& tiles, int n, std::uint8_t flags,
                      bool marks, bool changed = false, TTileImages* images = nullptr);
+    // What one cell shows besides its tile: Draw's flags, marks and changed.
+    struct TCellLook {
+        std::uint8_t Flags = 0;
+        bool Marks = false;
+        bool Changed = false;
+    };
+    // Cells firstCol..lastCol of the row of cols cells that starts at tile firstN, each as Draw draws it,
+    // onto an unscaled canvas: the first into firstCell, which is zoom times TileSize wide and high, each
+    // next pitchX pixels right of the one before. The row is made once per zoom and screen scale and kept
+    // in images while its cells look the same, so a repaint copies one strip. What lies between the cells
+    // is left for the grid's lines. False, with nothing drawn, when the canvas does more than move and
+    // scale by a whole number.
+    static bool DrawRow(QPainter& canvas, const QRect& firstCell, int pitchX, const TAttrTiles& tiles, int firstN,
+                        int cols, int firstCol, int lastCol, const std::function<TCellLook(int n)>& look,
+                        TTileImages& images);
     // The tile's number and the captions of its flags, and whether the last import changed it; empty past
     // the tiles.
     static QString Hint(const TAttrTiles& tiles, int n, std::uint8_t flags, bool changed = false);

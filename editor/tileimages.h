@@ -5,6 +5,7 @@
 #include <QImage>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "tiles.h"
 
@@ -18,6 +19,12 @@ public:
     // The set's pixels may have changed in place (an import, its undo): every image is made again.
     void Clear();
 
+    // A row of cells made once, tiles and marks, with what each cell showed (look): a repaint of a row
+    // whose cells look the same copies it whole. Null when it is not kept, the look differs or the sheet
+    // is another.
+    const QImage* Row(const TAttrTiles& tiles, int row, int scale, const std::vector<std::uint16_t>& look);
+    const QImage& KeepRow(int row, int scale, std::vector<std::uint16_t> look, QImage image);
+
 private:
     struct TSheetStamp {
         const void* Tiles = nullptr;
@@ -27,9 +34,19 @@ private:
         bool operator==(const TSheetStamp&) const = default;
     };
     static TSheetStamp StampOf(const TAttrTiles& tiles);
+    // Drops every image when the sheet is another than the one they were made from.
+    void Follow(const TAttrTiles& tiles);
+    static long long Key(int n, int scale) { return (long long)n * (MaxScale + 1) + scale; }
+
+    struct TRowImage {
+        QImage Image;
+        std::vector<std::uint16_t> Look;
+    };
 
     // In tiles at scale 1 (4 KiB each, 32 MiB in all; at scale s one costs s * s): 1920 x 1080 at 100 %
     // shows 330 cells, at 400 % 80, so this keeps several screens at any zoom.
     QCache<long long, QImage> FImages{8192};
+    // In KiB, 64 MiB in all: a screen of rows at any zoom and screen scale, and the screen before it.
+    QCache<long long, TRowImage> FRows{65536};
     TSheetStamp FStamp;
 };

@@ -360,38 +360,39 @@ void TDrawGrid::PaintCells(const QRect& area, std::exception_ptr& error) {
     const int lastRow = std::min(FRowCount - 1, TopRow() + std::max(0, area.bottom()) / pitchY);
     if (firstCol > lastCol || firstRow > lastRow) return;
 
-    // The line right of and below every cell, as far as the cells go.
-    const QRect first = CellRect(firstCol, firstRow);
-    const QRect last = CellRect(lastCol, lastRow);
-    const int spanX = last.right() + LineWidth - first.left() + 1;
-    const int spanY = last.bottom() + LineWidth - first.top() + 1;
-    for (int col = firstCol; col <= lastCol; ++col)
-        painter.fillRect(CellRect(col, firstRow).right() + 1, first.top(), LineWidth, spanY, LineColor());
-    for (int row = firstRow; row <= lastRow; ++row)
-        painter.fillRect(first.left(), CellRect(firstCol, row).bottom() + 1, spanX, LineWidth, LineColor());
-
     // The owner, the selection mark and the outline draw at zoom 1, on a canvas that enlarges each of
     // their pixels to a block of Zoom() x Zoom() without smoothing.
     const QSize unzoomed(FColWidth, FRowHeight);
     const QColor highlight = palette().color(QPalette::Highlight);
+    const auto zoomed = [&](const QRect& cell) {
+        painter.setClipRect(cell, Qt::IntersectClip);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        if (FZoom != 1) {
+            painter.translate(cell.topLeft());
+            painter.scale(FZoom, FZoom);
+            painter.translate(-cell.topLeft());
+        }
+        return QRect(cell.topLeft(), unzoomed);
+    };
     try {
         for (int row = firstRow; row <= lastRow; ++row) {
+            const QRect firstCell = CellRect(firstCol, row);
+            bool rowDrawn = false;
+            if (OnDrawRow) {
+                TPainterState state(painter);
+                painter.setClipRect(firstCell.united(CellRect(lastCol, row)), Qt::IntersectClip);
+                rowDrawn = OnDrawRow(row, firstCol, lastCol, painter, firstCell, pitchX);
+            }
             for (int col = firstCol; col <= lastCol; ++col) {
                 const QRect cell = CellRect(col, row);
-                painter.fillRect(cell, face);
                 const bool current = col == FCol && row == FRow;
                 const bool selected = FSelected.size() > 1 && FSelected.contains(CellNumber(col, row));
-                if (OnDrawCell || selected || (current && FOutlineCurrent)) {
+                const bool owner = OnDrawCell && !rowDrawn;
+                if (!rowDrawn) painter.fillRect(cell, face);
+                if (owner || selected || (current && FOutlineCurrent)) {
                     TPainterState state(painter);
-                    painter.setClipRect(cell, Qt::IntersectClip);
-                    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-                    if (FZoom != 1) {
-                        painter.translate(cell.topLeft());
-                        painter.scale(FZoom, FZoom);
-                        painter.translate(-cell.topLeft());
-                    }
-                    const QRect rect(cell.topLeft(), unzoomed);
-                    if (OnDrawCell) {
+                    const QRect rect = zoomed(cell);
+                    if (owner) {
                         TPainterState own(painter);
                         OnDrawCell(col, row, painter, rect);
                     }
@@ -404,6 +405,17 @@ void TDrawGrid::PaintCells(const QRect& area, std::exception_ptr& error) {
     } catch (...) {
         error = std::current_exception();
     }
+
+    // The line right of and below every cell, as far as the cells go; after the cells, since a row drawn
+    // at once covers the lines between its cells.
+    const QRect first = CellRect(firstCol, firstRow);
+    const QRect last = CellRect(lastCol, lastRow);
+    const int spanX = last.right() + LineWidth - first.left() + 1;
+    const int spanY = last.bottom() + LineWidth - first.top() + 1;
+    for (int col = firstCol; col <= lastCol; ++col)
+        painter.fillRect(CellRect(col, firstRow).right() + 1, first.top(), LineWidth, spanY, LineColor());
+    for (int row = firstRow; row <= lastRow; ++row)
+        painter.fillRect(first.left(), CellRect(firstCol, row).bottom() + 1, spanX, LineWidth, LineColor());
 }
 
 void TDrawGrid::mousePressEvent(QMouseEvent* event) {

@@ -81,6 +81,13 @@ public:
     // by Zoom() without smoothing, so rect is always DefaultColWidth x DefaultRowHeight, with its top left
     // at CellRect's; what is drawn into it at zoom 1 comes out enlarged, pixel for pixel.
     std::function<void(int col, int row, QPainter& canvas, const QRect& rect)> OnDrawCell;
+    // Optional: draws the cells firstCol..lastCol of a row in one go, in place of OnDrawCell for each of
+    // them, on the grid's canvas unscaled (viewport pixels). firstCell is the first one's CellRect, and each
+    // next cell lies pitchX pixels further right. It must cover every pixel of those cells; what it puts
+    // on the lines between them the grid draws over. False leaves the row to OnDrawCell. The selection
+    // mark, the outline and the focus rectangle come after it, as after OnDrawCell.
+    std::function<bool(int row, int firstCol, int lastCol, QPainter& canvas, const QRect& firstCell, int pitchX)>
+        OnDrawRow;
     // Asked before a cell becomes current; canSelect arrives true, set it false to refuse.
     std::function<void(int col, int row, bool& canSelect)> OnSelectCell;
     // Told after a mouse press, a drag, a key or SelectCells has changed which cells are selected.
