@@ -1,6 +1,8 @@
 // A full repaint of the editor's grid in a window of 1920 x 1080, with marks on, for an archive of
 // 100,000 tiles beside one of 10 (whose visible cells are nearly all black), at zoom 1 and 4; and a
 // Ctrl+wheel zoom step with the repaint that shows it. Runs under QT_QPA_PLATFORM=offscreen.
+// The set of 10 has a grid of 10 rows, fewer than a screen shows at zoom 1; BM_RepaintTenTilesFullGrid
+// gives its grid the rows of the large set's, so that the same cells are visible, 10 of them tiles.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -68,6 +70,20 @@ void BM_Repaint(benchmark::State& state) {
 }
 BENCHMARK(BM_Repaint)->ArgNames({"tiles", "zoom"})->ArgsProduct({{100000, 10}, {1, 4}})->Unit(benchmark::kMillisecond);
 
+void BM_RepaintTenTilesFullGrid(benchmark::State& state) {
+    TDrawGrid& large = *Form(100000).grdPreview;
+    TDrawGrid& grid = *Form(10).grdPreview;
+    const int rows = grid.RowCount();
+    grid.SetRowCount(large.RowCount());
+    grid.SetZoom(int(state.range(0)));
+    QApplication::processEvents();
+    if (grid.viewport()->size() != large.viewport()->size()) state.SkipWithError("the grids differ in size");
+    for (auto _ : state) grid.viewport()->repaint();
+    grid.SetZoom(1);
+    grid.SetRowCount(rows);
+}
+BENCHMARK(BM_RepaintTenTilesFullGrid)->ArgNames({"zoom"})->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+
 // One notch of Ctrl+wheel in the middle of the grid and the repaint that shows the new zoom, in and out
 // in turn between 3 and 4.
 void BM_CtrlWheelStep(benchmark::State& state) {
@@ -95,8 +111,10 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", Dir->path().toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
     const int result = RunWithRatios(argc, argv,
-                                     {{"BM_Repaint/tiles:100000/zoom:1", "BM_Repaint/tiles:10/zoom:1", 1.2},
-                                      {"BM_Repaint/tiles:100000/zoom:4", "BM_Repaint/tiles:10/zoom:4", 1.2}});
+                                     {{"BM_Repaint/tiles:100000/zoom:1", "BM_RepaintTenTilesFullGrid/zoom:1", 1.2},
+                                      {"BM_Repaint/tiles:100000/zoom:4", "BM_RepaintTenTilesFullGrid/zoom:4", 1.2},
+                                      {"BM_Repaint/tiles:100000/zoom:1", "BM_Repaint/tiles:10/zoom:1", 0},
+                                      {"BM_Repaint/tiles:100000/zoom:4", "BM_Repaint/tiles:10/zoom:4", 0}});
     Forms.clear();
     return result;
 }

@@ -45,7 +45,6 @@ constexpr int MinGridRows = 10;
 // The grid's designed place; the labels and the panel below it keep their distance from its bottom edge.
 constexpr QRect GridPlace(103, 94, 362, 121);
 
-
 // The client area: never smaller than designed, and that size when nothing says otherwise.
 class TClientArea : public QWidget {
 public:
@@ -69,8 +68,7 @@ QString ShownName(const QString& fileName) { return fileName.isEmpty() ? TMainFo
 
 TMainForm::TMainForm(QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                              Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
-                              Qt::WindowCloseButtonHint) {
+                              Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("MainForm"));
     ApplyFormLook(*this);
@@ -266,7 +264,8 @@ void TMainForm::UpdateView() {
     for (int i = 0; i < FlagCount; ++i) {
         const QString caption = CoreText("TileKinds", tiles.Kind().Flags[i].Caption);
         mnuSelectFlag[i]->setText(tr("選取「%1」的圖片").arg(caption));
-        mnuToggleFlag[i]->setText(tr("%1\t%2", "a flag's item: the box's caption, then its key").arg(caption).arg(i + 1));
+        mnuToggleFlag[i]->setText(
+            tr("%1\t%2", "a flag's item: the box's caption, then its key").arg(caption).arg(i + 1));
         mnuToggleFlag[i]->setEnabled(hasTiles);
     }
     mnuGoToTile->setEnabled(hasTiles);
@@ -410,9 +409,9 @@ void TMainForm::grdPreviewDrawCell(QObject*, int ACol, int ARow, QPainter& Canva
 bool TMainForm::grdPreviewDrawRow(QObject*, int ARow, int AFirstCol, int ALastCol, QPainter& Canvas,
                                   const QRect& FirstCell, int PitchX) {
     if (AFirstCol == ALastCol) return false;
-    return TTileCells::DrawRow(Canvas, FirstCell, PitchX, Tiles(), TileAt(*grdPreview, 0, ARow),
-                               grdPreview->ColCount(), AFirstCol, ALastCol, [this](int n) { return CellLook(n); },
-                               FTileImages);
+    return TTileCells::DrawRow(
+        Canvas, FirstCell, PitchX, Tiles(), TileAt(*grdPreview, 0, ARow), grdPreview->ColCount(), AFirstCol, ALastCol,
+        [this](int n) { return CellLook(n); }, FTileImages);
 }
 
 QString TMainForm::grdPreviewCellHint(int ACol, int ARow) const {

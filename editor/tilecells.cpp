@@ -52,8 +52,8 @@ void TTileCells::Draw(QPainter& canvas, const QRect& rect, const TAttrTiles& til
         } else if (images) {
             canvas.drawImage(rect.topLeft(), images->Tile(tiles, n));
         } else {
-            canvas.drawImage(rect.topLeft(), BlockToQImage(tiles.Bitmap().Image(), TTiles::TileX(n),
-                                                           TTiles::TileY(n), TileSize, TileSize));
+            canvas.drawImage(rect.topLeft(), BlockToQImage(tiles.Bitmap().Image(), TTiles::TileX(n), TTiles::TileY(n),
+                                                           TileSize, TileSize));
         }
         if (marks) DrawMarks(canvas, rect, tiles.Kind(), flags);
         if (changed) DrawChangedMark(canvas, rect);

@@ -24,7 +24,8 @@ const QImage& TTileImages::Tile(const TAttrTiles& tiles, int n, int scale) {
     const long long key = Key(n, scale);
     if (const QImage* image = FImages.object(key)) return *image;
     QImage tile = BlockToQImage(tiles.Bitmap().Image(), TTiles::TileX(n), TTiles::TileY(n), TileSize, TileSize);
-    if (scale != 1) tile = tile.scaled(TileSize * scale, TileSize * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (scale != 1)
+        tile = tile.scaled(TileSize * scale, TileSize * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     auto* image = new QImage(std::move(tile));
     // A cost above the cache's total would not be kept; the largest scale still fits.
     FImages.insert(key, image, std::min<qsizetype>(FImages.maxCost(), scale * scale));

@@ -606,6 +606,71 @@ TEST_F(DrawnGridTest, ThrowingDrawHandlerIsReported) {
     EXPECT_EQ(errors, std::vector<std::string>{"sheet gone"});
 }
 
+// A row handler that draws the cells the way the cell handler does, and puts another colour on the lines
+// between them, which the grid must draw over. Odd rows it leaves to the cell handler.
+TEST_F(DrawnGridTest, RowsDrawnAtOnceLookAsCellsDrawnOneByOne) {
+    grid->SetRowCount(100);
+    Show();
+    std::set<int> rowsDrawn;
+    const auto rowHandler = [&](int row, int firstCol, int lastCol, QPainter& canvas, const QRect& firstCell,
+                                int pitchX) {
+        if (row % 2) return false;
+        rowsDrawn.insert(row);
+        canvas.fillRect(firstCell.left(), firstCell.top(), (lastCol - firstCol + 1) * pitchX, firstCell.height(),
+                        Qt::magenta);
+        for (int col = firstCol; col <= lastCol; ++col)
+            canvas.fillRect(firstCell.translated((col - firstCol) * pitchX, 0), CellColor(col, row));
+        return true;
+    };
+    for (const int zoom : {1, 2, 3}) {
+        for (const bool marked : {false, true}) {
+            SCOPED_TRACE(std::to_string(zoom) + (marked ? " with selection, outline and focus" : ""));
+            grid->SetZoom(zoom);
+            grid->SetOutlineCurrent(false);
+            GoTo(1, 2);
+            Focus(other);
+            if (marked) {
+                QTest::mouseClick(View(), Qt::LeftButton, Qt::ShiftModifier, Center(3, 2));
+                QTest::mouseClick(View(), Qt::LeftButton, Qt::ControlModifier, Center(2, 3));
+                Focus(grid);
+            }
+            grid->OnDrawRow = nullptr;
+            const QImage cells = Grab();
+            grid->OnDrawRow = rowHandler;
+            rowsDrawn.clear();
+            const QImage rows = Grab();
+            EXPECT_EQ(rows, cells);
+            // The row handler drew the even rows in view, the cell handler the cells of the odd ones.
+            std::set<int> evenRows;
+            std::set<TCell> oddCells;
+            for (const TCell& cell : VisibleCells()) {
+                if (cell.second % 2)
+                    oddCells.insert(cell);
+                else
+                    evenRows.insert(cell.second);
+            }
+            EXPECT_FALSE(evenRows.empty());
+            EXPECT_FALSE(oddCells.empty());
+            EXPECT_EQ(rowsDrawn, evenRows);
+            EXPECT_EQ(drawn, oddCells);
+            if (marked) {
+                grid->SetOutlineCurrent(true);
+                grid->OnDrawRow = nullptr;
+                const QImage outlined = Grab();
+                grid->OnDrawRow = rowHandler;
+                EXPECT_EQ(Grab(), outlined);
+                EXPECT_NE(outlined, cells);
+            }
+        }
+    }
+    QCoreApplication::processEvents();
+    errors.clear();
+    grid->OnDrawRow = [](int, int, int, QPainter&, const QRect&, int) -> bool { throw std::runtime_error("row gone"); };
+    Grab();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(errors, std::vector<std::string>{"row gone"});
+}
+
 using TCells = std::vector<int>;
 
 // Cells numbered col + row * 10, as the grid numbers them.

@@ -367,8 +367,8 @@ TEST_F(GridTest, SaveAndSaveAsWriteTheTicksNoSelectionCommitted) {
     SetBox(Form.cbxCanPass(), true);
     Form.mnuSave->trigger();
     EXPECT_EQ(SavedAttrs<TTerrTiles>(copy), (std::vector<int>{0, 1, 2, 3, 1, 1, 2, 3, 0, 1}));
-    EXPECT_EQ(Form.Shown, QStringList({QStringLiteral("dlgOpen"), QStringLiteral("dlgSave"),
-                                       QStringLiteral("dlgOpenPicture")}));
+    EXPECT_EQ(Form.Shown,
+              QStringList({QStringLiteral("dlgOpen"), QStringLiteral("dlgSave"), QStringLiteral("dlgOpenPicture")}));
     EXPECT_TRUE(Errors.Texts.empty());
 }
 
@@ -575,13 +575,26 @@ TEST_F(GridTest, HandlerExceptionsReachTheErrorBox) {
     EXPECT_EQ(Errors.Texts, std::vector<std::string>(2, "Disk full."));
     Grid().OnSelectCell = select;
 
-    Errors.Texts.clear();
-    const auto draw = Grid().OnDrawCell;
-    Grid().OnDrawCell = [](int, int, QPainter&, const QRect&) { throw Exception("Out of memory"); };
-    View()->repaint();
-    Grid().OnDrawCell = draw;
-    // The grid reports a failed paint once the paint event is over.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !Errors.Texts.empty(); }, 2000));
-    EXPECT_EQ(Errors.Texts, std::vector<std::string>{"Out of memory."});
+    // Rows drawn at once, and cells drawn one by one.
+    const auto drawCell = Grid().OnDrawCell;
+    const auto drawRow = Grid().OnDrawRow;
+    for (const bool rows : {true, false}) {
+        SCOPED_TRACE(rows ? "rows" : "cells");
+        Errors.Texts.clear();
+        if (rows) {
+            Grid().OnDrawRow = [](int, int, int, QPainter&, const QRect&, int) -> bool {
+                throw Exception("Out of memory");
+            };
+        } else {
+            Grid().OnDrawRow = nullptr;
+            Grid().OnDrawCell = [](int, int, QPainter&, const QRect&) { throw Exception("Out of memory"); };
+        }
+        View()->repaint();
+        Grid().OnDrawCell = drawCell;
+        Grid().OnDrawRow = drawRow;
+        // The grid reports a failed paint once the paint event is over.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !Errors.Texts.empty(); }, 2000));
+        EXPECT_EQ(Errors.Texts, std::vector<std::string>{"Out of memory."});
+    }
 }
 }  // namespace

@@ -19,6 +19,7 @@
 #include "language.h"
 #include "paths.h"
 #include "tilecells.h"
+#include "tileimages.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ TEST_F(ImportTest, ReportSaysWhatTheImportChanged) {
          "Import: 1020 → 100 tiles; 300 x 320: columns 300–319 filled with white; 10 changed, 0 added, 920 removed; "
          "690 removed tiles had flags: Undo brings them back"},
         {320, 3200, 1000, 0, 0, 20, 15,
-         "Import: 1020 → 1000 tiles; 0 changed, 0 added, 20 removed; 15 removed tiles had flags: Undo brings them back"},
+         "Import: 1020 → 1000 tiles; 0 changed, 0 added, 20 removed; 15 removed tiles had flags: Undo brings them "
+         "back"},
         {330, 3300, 1030, 0, 10, 0, 0,
          "Import: 1020 → 1030 tiles; 330 x 3300: 10 columns and 4 rows dropped; 0 changed, 10 added, 0 removed"},
     };
@@ -285,6 +287,75 @@ TEST(TileCellsChangedMark, DrawsATriangleInTheBottomRightCorner) {
         EXPECT_EQ(corner == QColor(40, 110, 255), changed);
         const TColor tile = TileColor(4);
         EXPECT_EQ(cell.pixelColor(4, TileSize - 4), QColor(GetRValue(tile), GetGValue(tile), GetBValue(tile)));
+    }
+}
+
+// A row drawn at once from its kept image equals its cells drawn one by one as the grid draws them, at every
+// zoom and screen scale, with flag marks, changed marks and black cells past the tiles; a cell whose look
+// changes is drawn anew.
+TEST(TileCellsRow, EqualsTheCellsDrawnOneByOne) {
+    TTerrTiles tiles;
+    QTemporaryDir dir;
+    WriteSheetRows(dir.filePath(QStringLiteral("s.bmp")), 3);
+    tiles.ImportBitmap(FilePath(dir.filePath(QStringLiteral("s.bmp"))));
+    tiles.SetCount(25);
+    int flip = 0;
+    const auto look = [&](int n) { return TTileCells::TCellLook{std::uint8_t((n + flip) % 4), true, n % 3 == 0}; };
+    TTileImages images;
+    constexpr int FirstCol = 1, LastCol = 8;
+    for (const int zoom : {1, 2, 4}) {
+        for (const int screen : {1, 2}) {
+            for (const int row : {0, 2}) {
+                for (const int flipped : {0, 1}) {
+                    SCOPED_TRACE("zoom " + std::to_string(zoom) + ", screen " + std::to_string(screen) + ", row " +
+                                 std::to_string(row) + (flipped ? ", flags changed" : ""));
+                    flip = flipped;
+                    const int pitch = TileSize * zoom + 1;
+                    const auto canvas = [&] {
+                        QImage image(10 * pitch * screen, TileSize * zoom * screen, QImage::Format_RGB32);
+                        image.setDevicePixelRatio(screen);
+                        image.fill(Qt::gray);
+                        return image;
+                    };
+                    const auto cellAt = [&](int col) {
+                        return QRect(col * pitch, 0, TileSize * zoom, TileSize * zoom);
+                    };
+                    QImage cells = canvas();
+                    {
+                        QPainter painter(&cells);
+                        for (int col = FirstCol; col <= LastCol; ++col) {
+                            const QRect cell = cellAt(col);
+                            painter.save();
+                            painter.setClipRect(cell);
+                            painter.translate(cell.topLeft());
+                            painter.scale(zoom, zoom);
+                            painter.translate(-cell.topLeft());
+                            const int n = row * 10 + col;
+                            const TTileCells::TCellLook l = look(n);
+                            TTileCells::Draw(painter, QRect(cell.topLeft(), QSize(TileSize, TileSize)), tiles, n,
+                                             l.Flags, l.Marks, l.Changed, &images);
+                            painter.restore();
+                        }
+                    }
+                    QImage rows = canvas();
+                    {
+                        QPainter painter(&rows);
+                        ASSERT_TRUE(TTileCells::DrawRow(painter, cellAt(FirstCol), pitch, tiles, row * 10, 10, FirstCol,
+                                                        LastCol, look, images));
+                    }
+                    cells.setDevicePixelRatio(1);
+                    rows.setDevicePixelRatio(1);
+                    for (int col = 0; col < 10; ++col) {
+                        const QRect cell(cellAt(col).topLeft() * screen, cellAt(col).size() * screen);
+                        EXPECT_EQ(rows.copy(cell), cells.copy(cell)) << "cell " << col;
+                    }
+                    // Nothing left of the first cell or right of the last.
+                    EXPECT_EQ(rows.copy(0, 0, cellAt(FirstCol).left() * screen, rows.height()),
+                              cells.copy(0, 0, cellAt(FirstCol).left() * screen, rows.height()));
+                    EXPECT_EQ(rows.pixel(rows.width() - 1, 0), QColor(Qt::gray).rgb());
+                }
+            }
+        }
     }
 }
 
