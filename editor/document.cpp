@@ -13,7 +13,6 @@
 #include "paths.h"
 #include "settings.h"
 #include "streams.h"
-#include "tilediff.h"
 
 namespace {
 // What the file is, for a user told that it does not load.
@@ -189,40 +188,40 @@ TImportReport TDocument::Import(const QString& path) {
     report.CountBefore = FTiles->Count();
     for (int n = 0; n < report.CountBefore; ++n)
         if (FTiles->GetAttr(n) & FlagMask) ++report.FlaggedDropped;  // less those that stay, below
-    TBitmap oldSheet;
-    oldSheet.Assign(FTiles->Bitmap());
     const TDiskStamp stamp = TDiskStamp::Of(path);
-    TReadFacts facts;
+    // The old sheet goes packed before the new one is read, so that the two are never whole side by side;
+    // the changed tiles are found from its packed form.
+    old->PackOutOf(FTiles->Bitmap());
+    const TBitmapImage* const letGo = &FTiles->Bitmap().Image();
+    std::vector<bool> marked;
     FSheetAsOpened = false;
     FShortBy = 0;
     try {
+        TReadFacts facts;
         Explained(path, false, [&] { FTiles->ImportBitmap(FilePath(path), &facts); });
+        report.CountAfter = FTiles->Count();
+        report.Findings = ImportFindings(facts, report.CountAfter);
+        for (int n = 0; n < std::min(report.CountBefore, report.CountAfter); ++n)
+            if (FTiles->GetAttr(n) & FlagMask) --report.FlaggedDropped;
+        TKeptSheet::TDifference difference =
+            old->Compare(report.CountBefore, FTiles->Bitmap().Image(), report.CountAfter);
+        // The same pixels as before (the same sheet again) are kept once.
+        if (difference.Same) old->Adopt(FTiles->Bitmap());
+        if (report.CountBefore > 0) {
+            marked = std::move(difference.Changed);
+            report.Added = std::max(0, report.CountAfter - report.CountBefore);
+            report.Removed = std::max(0, report.CountBefore - report.CountAfter);
+            report.Changed = int(std::count(marked.begin(), marked.end(), true)) - report.Added;
+        }
+        TTilesState after(ShownSheet(), *FTiles);
+        FHistory->push(new TImportChange(*this, std::move(before), std::move(after), tr("匯入圖檔")));
     } catch (...) {
+        if (&FTiles->Bitmap().Image() == letGo) ShowAgain(*old);
         ClearHistory();
         FChangedOutsideHistory = changedBefore || !before.SameAs(*FTiles);
         NoteModified();
         throw;
     }
-    report.CountAfter = FTiles->Count();
-    report.Findings = ImportFindings(facts, report.CountAfter);
-    for (int n = 0; n < std::min(report.CountBefore, report.CountAfter); ++n)
-        if (FTiles->GetAttr(n) & FlagMask) --report.FlaggedDropped;
-    // The same pixels as before (the same sheet again) are kept once.
-    const TBitmapImage &was = oldSheet.Image(), &now = FTiles->Bitmap().Image();
-    if (was.SameRows(now) && was.Colors == now.Colors &&
-        std::equal(std::begin(was.Masks), std::end(was.Masks), std::begin(now.Masks)))
-        FTiles->Bitmap().Assign(oldSheet);
-    std::vector<bool> marked;
-    if (report.CountBefore > 0) {
-        marked = ChangedTiles(was, report.CountBefore, FTiles->Bitmap().Image(), report.CountAfter);
-        report.Added = std::max(0, report.CountAfter - report.CountBefore);
-        report.Removed = std::max(0, report.CountBefore - report.CountAfter);
-        report.Changed = int(std::count(marked.begin(), marked.end(), true)) - report.Added;
-    }
-    oldSheet.Assign(TBitmap());
-    if (!old->ShownBy(FTiles->Bitmap())) old->Pack();
-    TTilesState after(ShownSheet(), *FTiles);
-    FHistory->push(new TImportChange(*this, std::move(before), std::move(after), tr("匯入圖檔")));
     FSheetFile = QFileInfo(path).absoluteFilePath();
     FSheetStamp = FSheetOffered = stamp;
     RememberSheetFile();
@@ -317,15 +316,33 @@ void TDocument::SetAttrs(const std::vector<int>& tiles, const std::vector<std::u
     emit AttrsChanged(*first, *last);
 }
 
-// The sheet shown before is packed once the other is unpacked: at most two sheets live at a time.
+// One sheet whole at a time: the one shown is packed and let go before the other is unpacked.
 void TDocument::Restore(const TTilesState& state) {
     const std::shared_ptr<TKeptSheet> was = ShownSheet();
-    state.Sheet()->ShowIn(FTiles->Bitmap());
+    if (state.Sheet() != was) {
+        was->PackOutOf(FTiles->Bitmap());
+        try {
+            state.Sheet()->ShowIn(FTiles->Bitmap());
+        } catch (...) {
+            ShowAgain(*was);
+            throw;
+        }
+    }
     state.RestoreAttrs(*FTiles);
     FShown = state.Sheet();
-    if (was != FShown) was->Pack();
     ClearMarks();
     emit TilesChanged();
+}
+
+// The memory a failed unpack or read asked for is free again, so the sheet let go for it unpacks; should
+// even that fail, the set is left without tiles rather than with tiles and no pixels.
+void TDocument::ShowAgain(TKeptSheet& sheet) noexcept {
+    try {
+        sheet.ShowIn(FTiles->Bitmap());
+    } catch (...) {
+        FTiles->SetCount(0);
+        FChangedOutsideHistory = true;
+    }
 }
 
 void TDocument::SetFileName(const QString& path) {

@@ -132,6 +132,8 @@ private:
     void NoteModified();
     // The kept sheet the set shows, made when there is none yet.
     std::shared_ptr<TKeptSheet> ShownSheet();
+    // Shows sheet again after the pixels that were to replace it did not come.
+    void ShowAgain(TKeptSheet& sheet) noexcept;
     void ClearHistory();
     void ClearMarks();
     // Drops the oldest import steps while the packed sheets are past the budget.
