@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "diskstamp.h"
+#include "errors.h"
 #include "importreport.h"
 #include "kinds.h"
 #include "tiles.h"
@@ -27,6 +28,9 @@ struct TImportReport {
     // Against a set that had tiles: tiles whose colours changed, tiles added and tiles removed.
     int Changed = 0, Added = 0, Removed = 0;
 };
+
+// What a picture reader found damaged, in the window's language, its "%s" filled.
+QString DamageText(const TDamage& damage);
 
 // What another program did to the open archive since it was opened or saved here.
 enum class TDiskChange { None, Changed, Deleted };
