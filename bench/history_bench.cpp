@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document.h"
@@ -71,10 +72,10 @@ TResult Run(const std::vector<std::string>& files, bool ours) {
     TResult result;
     std::vector<double> imports, undos;
     std::vector<std::size_t> hashes;
+    // Over every byte, outside the clock.
     auto hash = [](const TBitmapImage& image) {
-        std::size_t h = 1469598103934665603u;
-        for (std::size_t i = 0; i < image.Bits.size(); i += 61) h = (h ^ image.Bits[i]) * 1099511628211u;
-        return h ^ image.Bits.size();
+        return std::hash<std::string_view>()(
+            std::string_view(reinterpret_cast<const char*>(image.Bits.data()), image.Bits.size()));
     };
     TDocument document;
     std::vector<std::unique_ptr<TBitmap>> kept;  // the alternative's history

@@ -4,16 +4,17 @@
 #include <QUndoStack>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <utility>
 
 #include "errors.h"
 #include "filesig.h"
 #include "history.h"
+#include "language.h"
 #include "paths.h"
 #include "settings.h"
 #include "streams.h"
-#include "tilediff.h"
 
 namespace {
 // What the file is, for a user told that it does not load.
@@ -37,16 +38,61 @@ bool Readable(TFileKind kind, bool wantArchive) {
     return wantArchive ? kind == TFileKind::Archive : kind == TFileKind::Bmp || kind == TFileKind::Png;
 }
 
+// The window's words for what the picture readers find damaged; their English translations are the
+// readers' own texts, which tia prints.
+struct TDamageCaption {
+    const char* Text;     // the reader's
+    const char* Caption;  // the window's source text
+};
+const TDamageCaption DamageCaptions[] = {
+    {SPngEnds, QT_TRANSLATE_NOOP("TDocument", "PNG 檔案在圖像結束之前就結束了")},
+    {SPngChunkTooLong, QT_TRANSLATE_NOOP("TDocument", "PNG：有一個區塊的長度超過 PNG 允許的上限")},
+    {SPngDataEnds, QT_TRANSLATE_NOOP("TDocument", "PNG 的圖像資料在圖像結束之前就結束了")},
+    {SPngDataEndless, QT_TRANSLATE_NOOP("TDocument", "PNG 的圖像資料沒有結尾")},
+    {SPngDataPastImage, QT_TRANSLATE_NOOP("TDocument", "PNG 的圖像資料超出了圖像")},
+    {SPngIdatChecksum, QT_TRANSLATE_NOOP("TDocument", "PNG：有一個 IDAT 區塊的檢查碼不對")},
+    {SPngStreamDamaged, QT_TRANSLATE_NOOP("TDocument", "PNG 的 IDAT 資料流已損壞（%s）")},
+    {SPngIendData, QT_TRANSLATE_NOOP("TDocument", "PNG：IEND 區塊帶有資料")},
+    {SPngIendChecksum, QT_TRANSLATE_NOOP("TDocument", "PNG：IEND 區塊的檢查碼不對")},
+    {SPngChunkAfterData, QT_TRANSLATE_NOOP("TDocument", "PNG：圖像資料之後還有 %s 區塊")},
+    {SPngChunkChecksum, QT_TRANSLATE_NOOP("TDocument", "PNG：%s 區塊的檢查碼不對")},
+    {SPngRowFilter, QT_TRANSLATE_NOOP("TDocument", "PNG 的圖像資料用了 PNG 沒有定義的列篩選法")},
+    {SPngLibrary, QT_TRANSLATE_NOOP("TDocument", "PNG：%s")},
+    {SPngNoImageData, QT_TRANSLATE_NOOP("TDocument", "PNG：沒有圖像資料")},
+    {STooManyPixels, QT_TRANSLATE_NOOP("TDocument", "%s 像素超過一張圖片所能容納的")},
+    {SBmpEndsInHeaders, QT_TRANSLATE_NOOP("TDocument", "BMP 檔案在標頭之中就結束了")},
+    {SBmpNoSignature, QT_TRANSLATE_NOOP("TDocument", "BMP 檔案的開頭不是 BM")},
+    {SBmpPlanes, QT_TRANSLATE_NOOP("TDocument", "BMP 的平面數是 %s，不是 1")},
+    {SBmpNegativeWidth, QT_TRANSLATE_NOOP("TDocument", "BMP 的寬度是負數")},
+    {SBmpCompression, QT_TRANSLATE_NOOP("TDocument", "BMP 的壓縮方式 %s 不是本程式能讀的")},
+    {SBmpBitCount, QT_TRANSLATE_NOOP("TDocument", "BMP 的每像素 %s 位元與它的標頭和壓縮方式不合")},
+    {SBmpRleTopDown, QT_TRANSLATE_NOOP("TDocument", "BMP 以行程編碼壓縮，卻從最上面一列開始存放")},
+    {SBmpTableTooLong, QT_TRANSLATE_NOOP("TDocument", "BMP 的色彩表有 %s 項，超過像素的上限")},
+    {SBmpEndsInTable, QT_TRANSLATE_NOOP("TDocument", "BMP 檔案在色彩表之中就結束了")},
+};
+
+}  // namespace
+
+// A reason the window has no words of its own for shows the core's, translated where a translation has it.
+QString DamageText(const TDamage& damage) {
+    const auto own = std::find_if(std::begin(DamageCaptions), std::end(DamageCaptions),
+                                  [&](const TDamageCaption& c) { return std::strcmp(c.Text, damage.Text) == 0; });
+    QString text = own != std::end(DamageCaptions) ? TDocument::tr(own->Caption) : CoreText("ImageDamage", damage.Text);
+    const qsizetype at = text.indexOf(QLatin1String("%s"));
+    if (at >= 0) text.replace(at, 2, QString::fromStdString(damage.Arg));
+    return text;
+}
+
+namespace {
 // Why a load of a file of that kind failed: the kind when it is not what was wanted, else what is damaged
 // in a picture; "" when neither says anything.
-QString Why(TFileKind kind, bool wantArchive, const std::string& damage) {
+QString Why(TFileKind kind, bool wantArchive, const TDamage* damage) {
     if (kind == TFileKind::Unknown) return {};
     if (!Readable(kind, wantArchive))
         return wantArchive ? TDocument::tr("這是%1，不是圖塊檔。").arg(KindName(kind))
                            : TDocument::tr("這是%1；只能匯入 BMP 與 PNG 圖檔。").arg(KindName(kind));
     if (wantArchive) return {};
-    // The decoder's own words say what is wrong; they have no translation.
-    if (!damage.empty()) return TDocument::tr("%1已損毀：%2。").arg(KindName(kind), QString::fromStdString(damage));
+    if (damage) return TDocument::tr("%1已損毀：%2。").arg(KindName(kind), DamageText(*damage));
     return TDocument::tr("%1已損毀，或用了本程式不讀的格式。").arg(KindName(kind));
 }
 
@@ -58,14 +104,14 @@ auto Explained(const QString& path, bool wantArchive, F&& load) -> decltype(load
         return load();
     } catch (const TFileSystemError&) {
         throw;  // the system's reason says more than the kind
-    } catch (const TInvalidImage& e) {
-        const QString why = Why(FileKindOf(FilePath(path)), wantArchive, e.Reason());
+    } catch (const TImageDamage& e) {
+        const QString why = Why(FileKindOf(FilePath(path)), wantArchive, &e.Damage());
         if (why.isEmpty()) throw;
         throw TExplainedError(e.Message(), why.toStdString());
     } catch (const Exception& e) {
         const TFileKind kind = FileKindOf(FilePath(path));
         if (Readable(kind, wantArchive) && e.Message() != SInvalidBitmap) throw;
-        const QString why = Why(kind, wantArchive, {});
+        const QString why = Why(kind, wantArchive, nullptr);
         if (why.isEmpty()) throw;
         throw TExplainedError(e.Message(), why.toStdString());
     }
@@ -189,40 +235,40 @@ TImportReport TDocument::Import(const QString& path) {
     report.CountBefore = FTiles->Count();
     for (int n = 0; n < report.CountBefore; ++n)
         if (FTiles->GetAttr(n) & FlagMask) ++report.FlaggedDropped;  // less those that stay, below
-    TBitmap oldSheet;
-    oldSheet.Assign(FTiles->Bitmap());
     const TDiskStamp stamp = TDiskStamp::Of(path);
-    TReadFacts facts;
+    // The old sheet goes packed before the new one is read, so that the two are never whole side by side;
+    // the changed tiles are found from its packed form.
+    old->PackOutOf(FTiles->Bitmap());
+    const TBitmapImage* const letGo = &FTiles->Bitmap().Image();
+    std::vector<bool> marked;
     FSheetAsOpened = false;
     FShortBy = 0;
     try {
+        TReadFacts facts;
         Explained(path, false, [&] { FTiles->ImportBitmap(FilePath(path), &facts); });
+        report.CountAfter = FTiles->Count();
+        report.Findings = ImportFindings(facts, report.CountAfter);
+        for (int n = 0; n < std::min(report.CountBefore, report.CountAfter); ++n)
+            if (FTiles->GetAttr(n) & FlagMask) --report.FlaggedDropped;
+        TKeptSheet::TDifference difference =
+            old->Compare(report.CountBefore, FTiles->Bitmap().Image(), report.CountAfter);
+        // The same pixels as before (the same sheet again) are kept once.
+        if (difference.Same) old->Adopt(FTiles->Bitmap());
+        if (report.CountBefore > 0) {
+            marked = std::move(difference.Changed);
+            report.Added = std::max(0, report.CountAfter - report.CountBefore);
+            report.Removed = std::max(0, report.CountBefore - report.CountAfter);
+            report.Changed = int(std::count(marked.begin(), marked.end(), true)) - report.Added;
+        }
+        TTilesState after(ShownSheet(), *FTiles);
+        FHistory->push(new TImportChange(*this, std::move(before), std::move(after), tr("匯入圖檔")));
     } catch (...) {
+        if (&FTiles->Bitmap().Image() == letGo) ShowAgain(*old);
         ClearHistory();
         FChangedOutsideHistory = changedBefore || !before.SameAs(*FTiles);
         NoteModified();
         throw;
     }
-    report.CountAfter = FTiles->Count();
-    report.Findings = ImportFindings(facts, report.CountAfter);
-    for (int n = 0; n < std::min(report.CountBefore, report.CountAfter); ++n)
-        if (FTiles->GetAttr(n) & FlagMask) --report.FlaggedDropped;
-    // The same pixels as before (the same sheet again) are kept once.
-    const TBitmapImage &was = oldSheet.Image(), &now = FTiles->Bitmap().Image();
-    if (was.SameRows(now) && was.Colors == now.Colors &&
-        std::equal(std::begin(was.Masks), std::end(was.Masks), std::begin(now.Masks)))
-        FTiles->Bitmap().Assign(oldSheet);
-    std::vector<bool> marked;
-    if (report.CountBefore > 0) {
-        marked = ChangedTiles(was, report.CountBefore, FTiles->Bitmap().Image(), report.CountAfter);
-        report.Added = std::max(0, report.CountAfter - report.CountBefore);
-        report.Removed = std::max(0, report.CountBefore - report.CountAfter);
-        report.Changed = int(std::count(marked.begin(), marked.end(), true)) - report.Added;
-    }
-    oldSheet.Assign(TBitmap());
-    if (!old->ShownBy(FTiles->Bitmap())) old->Pack();
-    TTilesState after(ShownSheet(), *FTiles);
-    FHistory->push(new TImportChange(*this, std::move(before), std::move(after), tr("匯入圖檔")));
     FSheetFile = QFileInfo(path).absoluteFilePath();
     FSheetStamp = FSheetOffered = stamp;
     RememberSheetFile();
@@ -317,15 +363,33 @@ void TDocument::SetAttrs(const std::vector<int>& tiles, const std::vector<std::u
     emit AttrsChanged(*first, *last);
 }
 
-// The sheet shown before is packed once the other is unpacked: at most two sheets live at a time.
+// One sheet whole at a time: the one shown is packed and let go before the other is unpacked.
 void TDocument::Restore(const TTilesState& state) {
     const std::shared_ptr<TKeptSheet> was = ShownSheet();
-    state.Sheet()->ShowIn(FTiles->Bitmap());
+    if (state.Sheet() != was) {
+        was->PackOutOf(FTiles->Bitmap());
+        try {
+            state.Sheet()->ShowIn(FTiles->Bitmap());
+        } catch (...) {
+            ShowAgain(*was);
+            throw;
+        }
+    }
     state.RestoreAttrs(*FTiles);
     FShown = state.Sheet();
-    if (was != FShown) was->Pack();
     ClearMarks();
     emit TilesChanged();
+}
+
+// The memory a failed unpack or read asked for is free again, so the sheet let go for it unpacks; should
+// even that fail, the set is left without tiles rather than with tiles and no pixels.
+void TDocument::ShowAgain(TKeptSheet& sheet) noexcept {
+    try {
+        sheet.ShowIn(FTiles->Bitmap());
+    } catch (...) {
+        FTiles->SetCount(0);
+        FChangedOutsideHistory = true;
+    }
 }
 
 void TDocument::SetFileName(const QString& path) {

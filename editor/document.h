@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "diskstamp.h"
+#include "errors.h"
 #include "importreport.h"
 #include "kinds.h"
 #include "tiles.h"
@@ -27,6 +28,9 @@ struct TImportReport {
     // Against a set that had tiles: tiles whose colours changed, tiles added and tiles removed.
     int Changed = 0, Added = 0, Removed = 0;
 };
+
+// What a picture reader found damaged, in the window's language, its "%s" filled.
+QString DamageText(const TDamage& damage);
 
 // What another program did to the open archive since it was opened or saved here.
 enum class TDiskChange { None, Changed, Deleted };
@@ -132,6 +136,8 @@ private:
     void NoteModified();
     // The kept sheet the set shows, made when there is none yet.
     std::shared_ptr<TKeptSheet> ShownSheet();
+    // Shows sheet again after the pixels that were to replace it did not come.
+    void ShowAgain(TKeptSheet& sheet) noexcept;
     void ClearHistory();
     void ClearMarks();
     // Drops the oldest import steps while the packed sheets are past the budget.

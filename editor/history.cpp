@@ -5,14 +5,17 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <tuple>
 #include <utility>
 
 #include "document.h"
+#include "tilediff.h"
 
 namespace {
 // libdeflate's fastest level: packing must not make an import or an undo much slower (bench/README.md).
 constexpr int PackLevel = 1;
-// Packed a chunk at a time, so that packing needs only a chunk's worth of room beyond the result.
+// Packed about this many bytes at a time, so that packing, unpacking a band to compare it and the room
+// each needs stay small beside the sheet.
 constexpr std::size_t ChunkBytes = std::size_t(1) << 20;
 
 template <class T, void (*Free)(T*)>
@@ -41,6 +44,46 @@ TBitmapImage FormatOf(const TBitmapImage& image) {
     format.FileCompression = image.FileCompression;
     format.MissingBytes = image.MissingBytes;
     return format;
+}
+
+// Every field FormatOf keeps.
+auto FormatFields(const TBitmapImage& i) {
+    return std::tie(i.Width, i.Height, i.BitCount, i.BitFields, i.Masks[0], i.Masks[1], i.Masks[2], i.CoreHeader,
+                    i.Colors, i.BottomUp, i.XPelsPerMeter, i.YPelsPerMeter, i.ClrImportant, i.FileHeaderSize,
+                    i.FileCompression, i.MissingBytes);
+}
+
+// The rows one chunk packs: whole tile rows of about ChunkBytes, from the top, each band one run of bytes
+// in the buffer whichever order it keeps its rows in.
+struct TBand {
+    int Top = 0, Rows = 0;
+    std::size_t At = 0, Bytes = 0;
+};
+
+std::vector<TBand> Bands(const TBitmapImage& image) {
+    std::vector<TBand> bands;
+    const std::size_t stride = image.Stride();
+    if (stride == 0 || image.Height <= 0) return bands;
+    const int rows = TileSize * int(std::max<std::size_t>(1, ChunkBytes / (stride * TileSize)));
+    for (int top = 0; top < image.Height; top += rows) {
+        const int n = std::min(rows, image.Height - top);
+        bands.push_back({top, n, image.RowOffset(image.BottomUp ? top + n - 1 : top), std::size_t(n) * stride});
+    }
+    return bands;
+}
+
+void Unpack(libdeflate_decompressor* decompressor, const std::vector<std::uint8_t>& chunk, std::uint8_t* to,
+            std::size_t size) {
+    // What this program packed unpacks to its size exactly; anything else is a broken invariant.
+    if (libdeflate_deflate_decompress(decompressor, chunk.data(), chunk.size(), to, size, nullptr) !=
+        LIBDEFLATE_SUCCESS)
+        throw std::bad_alloc();
+}
+
+TDecompressor NewDecompressor() {
+    TDecompressor decompressor(libdeflate_alloc_decompressor());
+    if (!decompressor) throw std::bad_alloc();
+    return decompressor;
 }
 }  // namespace
 
@@ -74,11 +117,10 @@ void TKeptSheet::Pack() {
         std::vector<std::uint8_t> room;
         std::vector<std::vector<std::uint8_t>> chunks;
         std::size_t packed = 0;
-        for (std::size_t at = 0; at < FPixelBytes; at += ChunkBytes) {
-            const std::size_t size = std::min(ChunkBytes, FPixelBytes - at);
-            room.resize(libdeflate_deflate_compress_bound(compressor.get(), size));
-            const std::size_t made =
-                libdeflate_deflate_compress(compressor.get(), image.Bits.data() + at, size, room.data(), room.size());
+        for (const TBand& band : Bands(image)) {
+            room.resize(libdeflate_deflate_compress_bound(compressor.get(), band.Bytes));
+            const std::size_t made = libdeflate_deflate_compress(compressor.get(), image.Bits.data() + band.At,
+                                                                 band.Bytes, room.data(), room.size());
             chunks.emplace_back(room.begin(), room.begin() + std::ptrdiff_t(made));
             packed += made;
         }
@@ -91,6 +133,18 @@ void TKeptSheet::Pack() {
     FLive.reset();
 }
 
+void TKeptSheet::PackOutOf(TBitmap& bitmap) {
+    Pack();
+    TBitmap format;
+    format.Transparent = FTransparent;
+    TBitmapImage& image = format.MutableImage();
+    image = FFormat;
+    image.Width = image.Height = 0;
+    image.BottomUp = false;
+    image.MissingBytes = 0;
+    bitmap.Assign(format);
+}
+
 void TKeptSheet::ShowIn(TBitmap& bitmap) {
     if (!FLive) {
         auto live = std::make_unique<TBitmap>();
@@ -98,20 +152,64 @@ void TKeptSheet::ShowIn(TBitmap& bitmap) {
         TBitmapImage& image = live->MutableImage();
         image = FFormat;
         image.Bits.resize(FPixelBytes);
-        const TDecompressor decompressor(libdeflate_alloc_decompressor());
-        if (!decompressor) throw std::bad_alloc();
-        std::size_t at = 0;
-        for (const auto& chunk : FChunks) {
-            const std::size_t size = std::min(ChunkBytes, FPixelBytes - at);
-            // What this program packed unpacks to its size exactly; anything else is a broken invariant.
-            if (libdeflate_deflate_decompress(decompressor.get(), chunk.data(), chunk.size(), image.Bits.data() + at,
-                                              size, nullptr) != LIBDEFLATE_SUCCESS)
-                throw std::bad_alloc();
-            at += size;
-        }
+        const TDecompressor decompressor = NewDecompressor();
+        const std::vector<TBand> bands = Bands(image);
+        for (std::size_t i = 0; i < bands.size(); ++i)
+            Unpack(decompressor.get(), FChunks[i], image.Bits.data() + bands[i].At, bands[i].Bytes);
         FLive = std::move(live);
     }
     bitmap.Assign(*FLive);
+}
+
+TKeptSheet::TDifference TKeptSheet::Compare(std::int32_t countBefore, const TBitmapImage& after,
+                                            std::int32_t countAfter) const {
+    TDifference result;
+    const TBitmapImage& before = FLive ? FLive->Image() : FFormat;
+    result.Same = before.Width == after.Width && before.Height == after.Height && before.BitCount == after.BitCount &&
+                  before.Colors == after.Colors &&
+                  std::equal(std::begin(before.Masks), std::end(before.Masks), std::begin(after.Masks));
+    if (FLive) {
+        result.Same = result.Same && before.SameRows(after);
+        if (countBefore > 0) result.Changed = ChangedTiles(before, countBefore, after, countAfter);
+        return result;
+    }
+    if (countBefore > 0) result.Changed.assign(std::size_t(std::max(countAfter, 0)), true);
+    if (countBefore <= 0 && !result.Same) return result;
+    // One band of each side at a time, the after side's rows copied top first.
+    TBitmapImage was = FFormat, now = FormatOf(after);
+    now.BottomUp = false;
+    const std::size_t stride = after.Stride();
+    const TDecompressor decompressor = NewDecompressor();
+    const std::vector<TBand> bands = Bands(FFormat);
+    for (std::size_t i = 0; i < bands.size() && (result.Same || countBefore > 0); ++i) {
+        const TBand& band = bands[i];
+        was.Height = band.Rows;
+        was.Bits.resize(band.Bytes);
+        Unpack(decompressor.get(), FChunks[i], was.Bits.data(), band.Bytes);
+        for (int y = 0; y < band.Rows && result.Same; ++y)
+            result.Same = std::memcmp(was.ScanLine(y), after.ScanLine(band.Top + y), stride) == 0;
+        if (countBefore <= 0) continue;
+        const std::int32_t first = band.Top / TileSize * TilesPerRow,
+                           tiles = (band.Rows + TileSize - 1) / TileSize * TilesPerRow;
+        const std::int32_t inBefore = std::clamp(countBefore - first, 0, tiles),
+                           inAfter = std::clamp(countAfter - first, 0, tiles);
+        if (inAfter == 0) continue;
+        now.Height = std::clamp(after.Height - band.Top, 0, band.Rows);
+        now.Bits.resize(std::size_t(now.Height) * stride);
+        for (int y = 0; y < now.Height; ++y) std::memcpy(now.ScanLine(y), after.ScanLine(band.Top + y), stride);
+        const std::vector<bool> changed = ChangedTiles(was, inBefore, now, inAfter);
+        std::copy(changed.begin(), changed.end(), result.Changed.begin() + first);
+    }
+    return result;
+}
+
+bool TKeptSheet::Adopt(const TBitmap& bitmap) {
+    if (FLive || !FPacked || FormatFields(FFormat) != FormatFields(bitmap.Image()) ||
+        bitmap.Image().Bits.size() != FPixelBytes || bitmap.Transparent != FTransparent)
+        return false;
+    FLive = std::make_unique<TBitmap>();
+    FLive->Assign(bitmap);
+    return true;
 }
 
 TTilesState::TTilesState(std::shared_ptr<TKeptSheet> sheet, const TAttrTiles& tiles) : FSheet(std::move(sheet)) {

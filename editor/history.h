@@ -29,7 +29,8 @@ private:
 
 // A sheet the history keeps: its pixels shared with the set while the set shows them, and otherwise
 // packed with libdeflate at a fast level (a tile sheet's flat areas and repeated tiles pack well). Once
-// packed it stays packed, so showing it again and leaving it costs no second packing.
+// packed it stays packed, so showing it again and leaving it costs no second packing. The pixels are packed
+// in bands of whole tile rows, so that a band can be unpacked and compared on its own.
 class TKeptSheet {
 public:
     // Shares the sheet's pixels.
@@ -42,16 +43,31 @@ public:
     void ShowIn(TBitmap& bitmap);
     // Packs the pixels, when not yet packed, and lets them go.
     void Pack();
+    // Packs the pixels and takes them out of bitmap, which shows them, so that their memory is free before
+    // another sheet comes: bitmap keeps their format without pixels (0 x 0), as an empty file imports.
+    void PackOutOf(TBitmap& bitmap);
     // Whether bitmap shows these very pixels.
     bool ShownBy(const TBitmap& bitmap) const;
     std::size_t PackedBytes() const { return FPackedBytes; }
+
+    // This sheet, with countBefore tiles, against after, with countAfter, unpacked a band at a time.
+    struct TDifference {
+        // ChangedTiles of the two, when countBefore > 0; else empty.
+        std::vector<bool> Changed;
+        // The same size, depth, colour table, masks and bytes in every row.
+        bool Same = false;
+    };
+    TDifference Compare(std::int32_t countBefore, const TBitmapImage& after, std::int32_t countAfter) const;
+    // Takes bitmap's pixels for its own shown ones when they are this sheet's in every field and byte
+    // (Same above), so that one sheet imported twice is kept once: true then.
+    bool Adopt(const TBitmap& bitmap);
 
 private:
     std::unique_ptr<TBitmap> FLive;  // null once packed and not shown
     TBitmapImage FFormat;            // all but the pixels, once packed
     bool FTransparent = false;
     std::size_t FPixelBytes = 0;
-    std::vector<std::vector<std::uint8_t>> FChunks;  // the pixel bytes, packed a chunk at a time
+    std::vector<std::vector<std::uint8_t>> FChunks;  // the pixel bytes, packed a band at a time
     std::size_t FPackedBytes = 0;
     bool FPacked = false;
 };

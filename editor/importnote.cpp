@@ -13,6 +13,8 @@ TImportNote::TImportNote(QMainWindow& window, std::function<void(bool)> showBar)
     FLabel = new QLabel(bar);
     FLabel->setObjectName(QStringLiteral("lblImportNote"));
     FLabel->setAccessibleName(tr("匯入結果"));
+    // A long note takes more lines rather than running past the window's edge.
+    FLabel->setWordWrap(true);
     bar->addWidget(FLabel, 1);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "errors.h"
@@ -85,6 +86,11 @@ void DecodeRle(TBitmapImage& image, TByteSource& src, bool rle4) {
     }
 }
 
+// Exactly count bytes, or "Stream read error" with what of the file was cut off.
+void ReadPart(TStream& stream, void* buffer, std::size_t count, const char* damage) {
+    if (stream.Read(buffer, count) != count) throw TImageDamage(SStreamRead, {damage, {}});
+}
+
 bool AcceptedFormat(int bitCount, std::uint32_t compression, bool core) {
     if (core) return compression == BI_RGB && (bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 24);
     switch (compression) {
@@ -110,18 +116,18 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
     const std::size_t got = stream.Read(fileHeader, sizeof fileHeader);
     empty = got == 0;
     if (empty) return image;
-    if (got < sizeof fileHeader) throw Exception(SStreamRead);
-    if (fileHeader[0] != 'B' || fileHeader[1] != 'M') throw Exception(SInvalidBitmap);
+    if (got < sizeof fileHeader) throw TImageDamage(SStreamRead, {SBmpEndsInHeaders, {}});
+    if (fileHeader[0] != 'B' || fileHeader[1] != 'M') throw TImageDamage(SInvalidBitmap, {SBmpNoSignature, {}});
 
     std::uint8_t header[KeptHeaderBytes] = {};
-    stream.ReadBuffer(header, 4);
+    ReadPart(stream, header, 4, SBmpEndsInHeaders);
     const std::uint32_t headerSize = ReadLE<4>(header);
     const bool core = headerSize == CoreHeaderSize;
     std::int64_t width, height;
     int planes, bitCount;
     std::uint32_t compression = BI_RGB, sizeImage = 0, clrUsed = 0;
     if (core) {
-        stream.ReadBuffer(header + 4, CoreHeaderSize - 4);
+        ReadPart(stream, header + 4, CoreHeaderSize - 4, SBmpEndsInHeaders);
         width = ReadLE<2>(header + 4);
         height = ReadLE<2>(header + 6);
         planes = ReadLE<2>(header + 8);
@@ -130,12 +136,12 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
         // Read the whole header, whatever its size; keep what we know how to use.
         std::uint64_t left = headerSize > 4 ? headerSize - 4 : 0;
         const std::size_t kept = std::size_t(std::min<std::uint64_t>(left, KeptHeaderBytes - 4));
-        stream.ReadBuffer(header + 4, kept);
+        ReadPart(stream, header + 4, kept, SBmpEndsInHeaders);
         left -= kept;
         std::uint8_t skip[4096];
         while (left > 0) {
             const std::size_t n = std::size_t(std::min<std::uint64_t>(left, sizeof skip));
-            stream.ReadBuffer(skip, n);
+            ReadPart(stream, skip, n, SBmpEndsInHeaders);
             left -= n;
         }
         width = std::int32_t(ReadLE<4>(header + 4));
@@ -149,14 +155,23 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
         clrUsed = ReadLE<4>(header + 32);
         image.ClrImportant = ReadLE<4>(header + 36);
     }
-    if (planes != 1) throw Exception(SInvalidBitmap);
+    auto invalid = [](const char* damage, std::string arg = {}) {
+        return TImageDamage(SInvalidBitmap, {damage, std::move(arg)});
+    };
+    if (planes != 1) throw invalid(SBmpPlanes, std::to_string(planes));
     const bool rle = compression == BI_RLE8 || compression == BI_RLE4;
     const bool topDown = height < 0;
-    if (!AcceptedFormat(bitCount, compression, core) || width < 0 || (rle && topDown)) throw Exception(SInvalidBitmap);
+    if (!AcceptedFormat(bitCount, compression, core)) {
+        if (compression > BI_BITFIELDS) throw invalid(SBmpCompression, std::to_string(compression));
+        throw invalid(SBmpBitCount, std::to_string(bitCount));
+    }
+    if (width < 0) throw invalid(SBmpNegativeWidth);
+    if (rle && topDown) throw invalid(SBmpRleTopDown);
     height = topDown ? -height : height;
 
     const std::uint64_t stride = TBitmapImage::StrideFor(int(width), bitCount);
-    if (height > INT_MAX || stride * std::uint64_t(height) > MaxPixelBytes) throw Exception(SOutOfMemory);
+    if (height > INT_MAX || stride * std::uint64_t(height) > MaxPixelBytes)
+        throw TImageDamage(SOutOfMemory, {STooManyPixels, std::to_string(width) + " x " + std::to_string(height)});
 
     image.Width = int(width);
     image.Height = int(height);
@@ -169,7 +184,7 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
     if (image.BitFields) {
         std::uint8_t masks[12];
         if (headerSize == InfoHeaderSize) {
-            stream.ReadBuffer(masks, sizeof masks);
+            ReadPart(stream, masks, sizeof masks, SBmpEndsInHeaders);
         } else if (headerSize >= MaskedHeaderSize) {
             std::memcpy(masks, header + 40, sizeof masks);
         } else {
@@ -181,14 +196,15 @@ TBitmapImage ReadBmp(TStream& stream, bool& empty) {
     // The colour table follows the headers directly.
     const std::uint64_t entries = clrUsed ? clrUsed : bitCount <= 8 ? (1u << bitCount) : 0;
     const std::size_t entrySize = core ? 3 : 4;
-    if (entries * entrySize > MaxPixelBytes) throw Exception(SOutOfMemory);
+    if (entries * entrySize > MaxPixelBytes)
+        throw TImageDamage(SOutOfMemory, {SBmpTableTooLong, std::to_string(entries)});
     std::vector<std::uint8_t> table;
     // Grow with what the file really holds, so a lying count cannot make us allocate.
     for (std::uint64_t done = 0; done < entries;) {
         const std::size_t n = std::size_t(std::min<std::uint64_t>(entries - done, 4096));
         const std::size_t at = table.size();
         table.resize(at + n * entrySize);
-        stream.ReadBuffer(table.data() + at, n * entrySize);
+        ReadPart(stream, table.data() + at, n * entrySize, SBmpEndsInTable);
         done += n;
     }
     image.Colors.resize(std::size_t(entries));

@@ -72,7 +72,7 @@ private:
     std::size_t FAt = 0, FHave = 0;
 };
 
-[[noreturn]] void FileEnds() { throw TInvalidImage("the PNG file ends before its image does"); }
+[[noreturn]] void FileEnds() { throw TInvalidImage(SPngEnds); }
 
 std::uint32_t Be32At(const std::uint8_t* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
@@ -91,7 +91,7 @@ TChunkHeader HeaderOf(const std::uint8_t* p) {
     TChunkHeader h;
     h.Length = Be32At(p);
     std::memcpy(h.Type, p + 4, 4);
-    if (h.Length > MaxChunkLength) throw TInvalidImage("PNG: a chunk's length is past the largest a PNG allows");
+    if (h.Length > MaxChunkLength) throw TInvalidImage(SPngChunkTooLong);
     return h;
 }
 
@@ -112,17 +112,16 @@ public:
 
     // Exactly n bytes of the image data.
     void Inflate(std::uint8_t* dest, std::size_t n) {
-        static const char* const endsEarly = "the PNG's image data ends before the image does";
-        if (!FStarted) Start(endsEarly);
+        if (!FStarted) Start(SPngDataEnds);
         inflate_state& z = *FState;
         z.next_out = dest;
         while (n > 0) {
-            if (Ended()) throw TInvalidImage(endsEarly);
+            if (Ended()) throw TInvalidImage(SPngDataEnds);
             const auto room = std::uint32_t(std::min<std::size_t>(n, 1u << 30));
             z.avail_out = room;
             while (z.avail_out > 0) {
-                if (!Step() && !NextInput()) throw TInvalidImage(endsEarly);
-                if (Ended() && z.avail_out > 0) throw TInvalidImage(endsEarly);
+                if (!Step() && !NextInput()) throw TInvalidImage(SPngDataEnds);
+                if (Ended() && z.avail_out > 0) throw TInvalidImage(SPngDataEnds);
             }
             n -= room;
         }
@@ -131,16 +130,15 @@ public:
     // After the image's last byte: the stream must end there. Returns the header of the chunk after the
     // image data (the rest of the IDAT chunks skipped, their CRCs checked).
     TChunkHeader Finish() {
-        static const char* const endless = "the PNG's image data does not end";
-        if (!FStarted) Start(endless);
+        if (!FStarted) Start(SPngDataEndless);
         inflate_state& z = *FState;
         std::uint8_t sink[64];
         while (!Ended()) {
             z.next_out = sink;
             z.avail_out = sizeof sink;
             const bool moved = Step();
-            if (z.avail_out != sizeof sink) throw TInvalidImage("the PNG's image data goes on past the image");
-            if (!moved && !NextInput()) throw TInvalidImage(endless);
+            if (z.avail_out != sizeof sink) throw TInvalidImage(SPngDataPastImage);
+            if (!moved && !NextInput()) throw TInvalidImage(SPngDataEndless);
         }
         // Bytes after the stream's end, in its last chunk or in more IDAT chunks, are ignored as libspng does.
         z.avail_in = 0;
@@ -199,7 +197,7 @@ private:
         while (FLeft == 0) {
             std::uint8_t crc[4], header[8];
             if (!FSource.Read(crc, 4)) FileEnds();
-            if (Be32At(crc) != FCrc) throw TInvalidImage("PNG: an IDAT chunk's checksum is wrong");
+            if (Be32At(crc) != FCrc) throw TInvalidImage(SPngIdatChecksum);
             if (!FSource.Read(header, 8)) FileEnds();
             FNext = HeaderOf(header);
             if (!FNext.Is("IDAT")) return false;
@@ -216,9 +214,7 @@ private:
         return true;
     }
 
-    [[noreturn]] static void Damaged(const char* what) {
-        throw TInvalidImage(std::string("the PNG's IDAT stream is damaged (") + what + ")");
-    }
+    [[noreturn]] static void Damaged(const char* what) { throw TInvalidImage(SPngStreamDamaged, what); }
 
     TSource& FSource;
     std::unique_ptr<inflate_state> FState;  // about 100 KiB: its window and buffers
@@ -233,13 +229,12 @@ void ReadToEnd(TSource& source, TChunkHeader chunk) {
     for (;;) {
         std::uint8_t bytes[8];
         if (chunk.Is("IEND")) {
-            if (chunk.Length != 0) throw TInvalidImage("PNG: an IEND chunk with data");
+            if (chunk.Length != 0) throw TInvalidImage(SPngIendData);
             if (!source.Read(bytes, 4)) FileEnds();
-            if (Be32At(bytes) != libdeflate_crc32(0, "IEND", 4))
-                throw TInvalidImage("PNG: the IEND chunk's checksum is wrong");
+            if (Be32At(bytes) != libdeflate_crc32(0, "IEND", 4)) throw TInvalidImage(SPngIendChecksum);
             return;
         }
-        if (chunk.Critical()) throw TInvalidImage(std::string("PNG: a ") + chunk.Type + " chunk after the image data");
+        if (chunk.Critical()) throw TInvalidImage(SPngChunkAfterData, chunk.Type);
         std::uint32_t crc = libdeflate_crc32(0, chunk.Type, 4);
         for (std::uint32_t left = chunk.Length; left > 0;) {
             const std::size_t k = source.Fill(left);
@@ -249,8 +244,7 @@ void ReadToEnd(TSource& source, TChunkHeader chunk) {
             left -= std::uint32_t(k);
         }
         if (!source.Read(bytes, 4)) FileEnds();
-        if (Be32At(bytes) != crc)
-            throw TInvalidImage(std::string("PNG: the ") + chunk.Type + " chunk's checksum is wrong");
+        if (Be32At(bytes) != crc) throw TInvalidImage(SPngChunkChecksum, chunk.Type);
         if (!source.Read(bytes, 8)) FileEnds();
         chunk = HeaderOf(bytes);
     }
@@ -271,7 +265,7 @@ void DecodeRows(TImageData& data, std::uint32_t height, std::size_t rowBytes, st
         data.Inflate(block.data(), rows * line);
         for (std::size_t r = 0; r < rows; ++r, ++y) {
             std::uint8_t* row = block.data() + r * line;
-            if (row[0] > 4) throw TInvalidImage("the PNG's image data has a row filter PNG does not define");
+            if (row[0] > 4) throw TInvalidImage(SPngRowFilter);
             UnfilterRow(row[0], row + 1, prev, rowBytes, bpp);
             take(static_cast<const std::uint8_t*>(row + 1), y);
             prev = row + 1;
@@ -293,8 +287,8 @@ int ReadFromStream(spng_ctx*, void* user, void* dest, std::size_t length) {
 
 [[noreturn]] void Refuse(int error) {
     if (error == SPNG_EMEM) throw std::bad_alloc();
-    if (error == SPNG_IO_EOF || error == SPNG_IO_ERROR) throw TInvalidImage("the PNG file ends before its image does");
-    throw TInvalidImage(std::string("PNG: ") + spng_strerror(error));
+    if (error == SPNG_IO_EOF || error == SPNG_IO_ERROR) throw TInvalidImage(SPngEnds);
+    throw TInvalidImage(SPngLibrary, spng_strerror(error));
 }
 
 void Check(int error) {
@@ -451,7 +445,7 @@ TBitmapImage ReadPng(TStream& stream, std::uint64_t* nonOpaque) {
     Check(spng_get_ihdr(ctx, &ihdr));
     Check(spng_decode_chunks(ctx));
     const TChunkHeader first = HeaderOf(source.LastHeader);
-    if (!first.Is("IDAT")) throw TInvalidImage("PNG: no image data");
+    if (!first.Is("IDAT")) throw TInvalidImage(SPngNoImageData);
 
     TBitmapImage image;
     image.Width = int(ihdr.width);  // libspng keeps both below 2^31
@@ -476,8 +470,7 @@ TBitmapImage ReadPng(TStream& stream, std::uint64_t* nonOpaque) {
     const bool inPlace = rawRow <= stride;
     const std::uint64_t waiting = !inPlace && interlaced ? rawSize : 0;
     if (size > MaxPixelBytes || waiting > MaxPixelBytes || rawRow > MaxPixelBytes)
-        throw TInvalidImage(std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height) +
-                            " pixels are more than a sheet may hold");
+        throw TInvalidImage(STooManyPixels, std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height));
     const TRowConverter convert(ihdr, hasTrns ? &trnsChunk : nullptr, stride);
     image.Colors = TableOf(ctx, ihdr);
     DefaultMasks(image.BitCount, image.Masks);

@@ -139,6 +139,105 @@
     </message>
 </context>
 <context>
+    <name>ImageDamage</name>
+    <message>
+        <source>the PNG file ends before its image does</source>
+        <translation>the PNG file ends before its image does</translation>
+    </message>
+    <message>
+        <source>PNG: a chunk&apos;s length is past the largest a PNG allows</source>
+        <translation>PNG: a chunk&apos;s length is past the largest a PNG allows</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data ends before the image does</source>
+        <translation>the PNG&apos;s image data ends before the image does</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data does not end</source>
+        <translation>the PNG&apos;s image data does not end</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data goes on past the image</source>
+        <translation>the PNG&apos;s image data goes on past the image</translation>
+    </message>
+    <message>
+        <source>PNG: an IDAT chunk&apos;s checksum is wrong</source>
+        <translation>PNG: an IDAT chunk&apos;s checksum is wrong</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s IDAT stream is damaged (%s)</source>
+        <translation>the PNG&apos;s IDAT stream is damaged (%s)</translation>
+    </message>
+    <message>
+        <source>PNG: an IEND chunk with data</source>
+        <translation>PNG: an IEND chunk with data</translation>
+    </message>
+    <message>
+        <source>PNG: the IEND chunk&apos;s checksum is wrong</source>
+        <translation>PNG: the IEND chunk&apos;s checksum is wrong</translation>
+    </message>
+    <message>
+        <source>PNG: a %s chunk after the image data</source>
+        <translation>PNG: a %s chunk after the image data</translation>
+    </message>
+    <message>
+        <source>PNG: the %s chunk&apos;s checksum is wrong</source>
+        <translation>PNG: the %s chunk&apos;s checksum is wrong</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data has a row filter PNG does not define</source>
+        <translation>the PNG&apos;s image data has a row filter PNG does not define</translation>
+    </message>
+    <message>
+        <source>PNG: %s</source>
+        <translation>PNG: %s</translation>
+    </message>
+    <message>
+        <source>PNG: no image data</source>
+        <translation>PNG: no image data</translation>
+    </message>
+    <message>
+        <source>%s pixels are more than a sheet may hold</source>
+        <translation>%s pixels are more than a sheet may hold</translation>
+    </message>
+    <message>
+        <source>the BMP file ends within its headers</source>
+        <translation>the BMP file ends within its headers</translation>
+    </message>
+    <message>
+        <source>the BMP file does not start with BM</source>
+        <translation>the BMP file does not start with BM</translation>
+    </message>
+    <message>
+        <source>the BMP&apos;s plane count is %s, not 1</source>
+        <translation>the BMP&apos;s plane count is %s, not 1</translation>
+    </message>
+    <message>
+        <source>the BMP&apos;s width is negative</source>
+        <translation>the BMP&apos;s width is negative</translation>
+    </message>
+    <message>
+        <source>the BMP&apos;s compression %s is not one this program reads</source>
+        <translation>the BMP&apos;s compression %s is not one this program reads</translation>
+    </message>
+    <message>
+        <source>the BMP&apos;s %s bits per pixel do not go with its header and compression</source>
+        <translation>the BMP&apos;s %s bits per pixel do not go with its header and compression</translation>
+    </message>
+    <message>
+        <source>the BMP is run-length encoded but stores its top row first</source>
+        <translation>the BMP is run-length encoded but stores its top row first</translation>
+    </message>
+    <message>
+        <source>the BMP&apos;s colour table of %s entries is past the pixel limit</source>
+        <translation>the BMP&apos;s colour table of %s entries is past the pixel limit</translation>
+    </message>
+    <message>
+        <source>the BMP file ends within its colour table</source>
+        <translation>the BMP file ends within its colour table</translation>
+    </message>
+</context>
+<context>
     <name>ImportReport</name>
     <message>
         <source>%1 x %2：%3</source>
@@ -280,6 +379,102 @@
     <message>
         <source>（更早的步驟已超出記錄上限）</source>
         <translation> (earlier steps are past the history&apos;s limit)</translation>
+    </message>
+    <message>
+        <source>PNG 檔案在圖像結束之前就結束了</source>
+        <translation>the PNG file ends before its image does</translation>
+    </message>
+    <message>
+        <source>PNG：有一個區塊的長度超過 PNG 允許的上限</source>
+        <translation>PNG: a chunk&apos;s length is past the largest a PNG allows</translation>
+    </message>
+    <message>
+        <source>PNG 的圖像資料在圖像結束之前就結束了</source>
+        <translation>the PNG&apos;s image data ends before the image does</translation>
+    </message>
+    <message>
+        <source>PNG 的圖像資料沒有結尾</source>
+        <translation>the PNG&apos;s image data does not end</translation>
+    </message>
+    <message>
+        <source>PNG 的圖像資料超出了圖像</source>
+        <translation>the PNG&apos;s image data goes on past the image</translation>
+    </message>
+    <message>
+        <source>PNG：有一個 IDAT 區塊的檢查碼不對</source>
+        <translation>PNG: an IDAT chunk&apos;s checksum is wrong</translation>
+    </message>
+    <message>
+        <source>PNG 的 IDAT 資料流已損壞（%s）</source>
+        <translation>the PNG&apos;s IDAT stream is damaged (%s)</translation>
+    </message>
+    <message>
+        <source>PNG：IEND 區塊帶有資料</source>
+        <translation>PNG: an IEND chunk with data</translation>
+    </message>
+    <message>
+        <source>PNG：IEND 區塊的檢查碼不對</source>
+        <translation>PNG: the IEND chunk&apos;s checksum is wrong</translation>
+    </message>
+    <message>
+        <source>PNG：圖像資料之後還有 %s 區塊</source>
+        <translation>PNG: a %s chunk after the image data</translation>
+    </message>
+    <message>
+        <source>PNG：%s 區塊的檢查碼不對</source>
+        <translation>PNG: the %s chunk&apos;s checksum is wrong</translation>
+    </message>
+    <message>
+        <source>PNG 的圖像資料用了 PNG 沒有定義的列篩選法</source>
+        <translation>the PNG&apos;s image data has a row filter PNG does not define</translation>
+    </message>
+    <message>
+        <source>PNG：%s</source>
+        <translation>PNG: %s</translation>
+    </message>
+    <message>
+        <source>PNG：沒有圖像資料</source>
+        <translation>PNG: no image data</translation>
+    </message>
+    <message>
+        <source>%s 像素超過一張圖片所能容納的</source>
+        <translation>%s pixels are more than a sheet may hold</translation>
+    </message>
+    <message>
+        <source>BMP 檔案在標頭之中就結束了</source>
+        <translation>the BMP file ends within its headers</translation>
+    </message>
+    <message>
+        <source>BMP 檔案的開頭不是 BM</source>
+        <translation>the BMP file does not start with BM</translation>
+    </message>
+    <message>
+        <source>BMP 的平面數是 %s，不是 1</source>
+        <translation>the BMP&apos;s plane count is %s, not 1</translation>
+    </message>
+    <message>
+        <source>BMP 的寬度是負數</source>
+        <translation>the BMP&apos;s width is negative</translation>
+    </message>
+    <message>
+        <source>BMP 的壓縮方式 %s 不是本程式能讀的</source>
+        <translation>the BMP&apos;s compression %s is not one this program reads</translation>
+    </message>
+    <message>
+        <source>BMP 的每像素 %s 位元與它的標頭和壓縮方式不合</source>
+        <translation>the BMP&apos;s %s bits per pixel do not go with its header and compression</translation>
+    </message>
+    <message>
+        <source>BMP 以行程編碼壓縮，卻從最上面一列開始存放</source>
+        <translation>the BMP is run-length encoded but stores its top row first</translation>
+    </message>
+    <message>
+        <source>BMP 的色彩表有 %s 項，超過像素的上限</source>
+        <translation>the BMP&apos;s colour table of %s entries is past the pixel limit</translation>
+    </message>
+    <message>
+        <source>BMP 檔案在色彩表之中就結束了</source>
+        <translation>the BMP file ends within its colour table</translation>
     </message>
 </context>
 <context>

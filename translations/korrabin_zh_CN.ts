@@ -139,6 +139,105 @@
     </message>
 </context>
 <context>
+    <name>ImageDamage</name>
+    <message>
+        <source>the PNG file ends before its image does</source>
+        <translation>PNG 文件在图像结束之前就结束了</translation>
+    </message>
+    <message>
+        <source>PNG: a chunk&apos;s length is past the largest a PNG allows</source>
+        <translation>PNG：有一个块的长度超过 PNG 允许的上限</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data ends before the image does</source>
+        <translation>PNG 的图像数据在图像结束之前就结束了</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data does not end</source>
+        <translation>PNG 的图像数据没有结尾</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data goes on past the image</source>
+        <translation>PNG 的图像数据超出了图像</translation>
+    </message>
+    <message>
+        <source>PNG: an IDAT chunk&apos;s checksum is wrong</source>
+        <translation>PNG：有一个 IDAT 块的校验码不对</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s IDAT stream is damaged (%s)</source>
+        <translation>PNG 的 IDAT 数据流已损坏（%s）</translation>
+    </message>
+    <message>
+        <source>PNG: an IEND chunk with data</source>
+        <translation>PNG：IEND 块带有数据</translation>
+    </message>
+    <message>
+        <source>PNG: the IEND chunk&apos;s checksum is wrong</source>
+        <translation>PNG：IEND 块的校验码不对</translation>
+    </message>
+    <message>
+        <source>PNG: a %s chunk after the image data</source>
+        <translation>PNG：图像数据之后还有 %s 块</translation>
+    </message>
+    <message>
+        <source>PNG: the %s chunk&apos;s checksum is wrong</source>
+        <translation>PNG：%s 块的校验码不对</translation>
+    </message>
+    <message>
+        <source>the PNG&apos;s image data has a row filter PNG does not define</source>
+        <translation>PNG 的图像数据使用了 PNG 未定义的行过滤方法</translation>
+    </message>
+    <message>
+        <source>PNG: %s</source>
+        <translation>PNG：%s</translation>
+    </message>
+    <message>
+        <source>PNG: no image data</source>
+        <translation>PNG：没有图像数据</translation>
+    </message>
+    <message>
+        <source>%s pixels are more than a sheet may hold</source>
+        <translation>%s 像素超过一张图片所能容纳的</translation>
+    </message>
+    <message>
+        <source>the BMP file ends within its headers</source>
+        <translation>BMP 文件在文件头之中就结束了</translation>
+    </message>
+    <message>
+        <source>the BMP file does not start with BM</source>
+        <translation>BMP 文件的开头不是 BM</translation>
+    </message>
+    <message>
+        <source>the BMP&apos;s plane count is %s, not 1</source>
+        <translation>BMP 的平面数是 %s，不是 1</translation>
+    </message>
+    <message>
+        <source>the BMP&apos;s width is negative</source>
+        <translation>BMP 的宽度是负数</translation>
+    </message>
+    <message>
+        <source>the BMP&apos;s compression %s is not one this program reads</source>
+        <translation>BMP 的压缩方式 %s 不是本程序能读的</translation>
+    </message>
+    <message>
+        <source>the BMP&apos;s %s bits per pixel do not go with its header and compression</source>
+        <translation>BMP 的每像素 %s 位与它的文件头和压缩方式不符</translation>
+    </message>
+    <message>
+        <source>the BMP is run-length encoded but stores its top row first</source>
+        <translation>BMP 以行程编码压缩，却从最上面一行开始存放</translation>
+    </message>
+    <message>
+        <source>the BMP&apos;s colour table of %s entries is past the pixel limit</source>
+        <translation>BMP 的颜色表有 %s 项，超过像素的上限</translation>
+    </message>
+    <message>
+        <source>the BMP file ends within its colour table</source>
+        <translation>BMP 文件在颜色表之中就结束了</translation>
+    </message>
+</context>
+<context>
     <name>ImportReport</name>
     <message>
         <source>%1 x %2：%3</source>
@@ -280,6 +379,102 @@
     <message>
         <source>（更早的步驟已超出記錄上限）</source>
         <translation>（更早的步骤已超出记录上限）</translation>
+    </message>
+    <message>
+        <source>PNG 檔案在圖像結束之前就結束了</source>
+        <translation>PNG 文件在图像结束之前就结束了</translation>
+    </message>
+    <message>
+        <source>PNG：有一個區塊的長度超過 PNG 允許的上限</source>
+        <translation>PNG：有一个块的长度超过 PNG 允许的上限</translation>
+    </message>
+    <message>
+        <source>PNG 的圖像資料在圖像結束之前就結束了</source>
+        <translation>PNG 的图像数据在图像结束之前就结束了</translation>
+    </message>
+    <message>
+        <source>PNG 的圖像資料沒有結尾</source>
+        <translation>PNG 的图像数据没有结尾</translation>
+    </message>
+    <message>
+        <source>PNG 的圖像資料超出了圖像</source>
+        <translation>PNG 的图像数据超出了图像</translation>
+    </message>
+    <message>
+        <source>PNG：有一個 IDAT 區塊的檢查碼不對</source>
+        <translation>PNG：有一个 IDAT 块的校验码不对</translation>
+    </message>
+    <message>
+        <source>PNG 的 IDAT 資料流已損壞（%s）</source>
+        <translation>PNG 的 IDAT 数据流已损坏（%s）</translation>
+    </message>
+    <message>
+        <source>PNG：IEND 區塊帶有資料</source>
+        <translation>PNG：IEND 块带有数据</translation>
+    </message>
+    <message>
+        <source>PNG：IEND 區塊的檢查碼不對</source>
+        <translation>PNG：IEND 块的校验码不对</translation>
+    </message>
+    <message>
+        <source>PNG：圖像資料之後還有 %s 區塊</source>
+        <translation>PNG：图像数据之后还有 %s 块</translation>
+    </message>
+    <message>
+        <source>PNG：%s 區塊的檢查碼不對</source>
+        <translation>PNG：%s 块的校验码不对</translation>
+    </message>
+    <message>
+        <source>PNG 的圖像資料用了 PNG 沒有定義的列篩選法</source>
+        <translation>PNG 的图像数据使用了 PNG 未定义的行过滤方法</translation>
+    </message>
+    <message>
+        <source>PNG：%s</source>
+        <translation>PNG：%s</translation>
+    </message>
+    <message>
+        <source>PNG：沒有圖像資料</source>
+        <translation>PNG：没有图像数据</translation>
+    </message>
+    <message>
+        <source>%s 像素超過一張圖片所能容納的</source>
+        <translation>%s 像素超过一张图片所能容纳的</translation>
+    </message>
+    <message>
+        <source>BMP 檔案在標頭之中就結束了</source>
+        <translation>BMP 文件在文件头之中就结束了</translation>
+    </message>
+    <message>
+        <source>BMP 檔案的開頭不是 BM</source>
+        <translation>BMP 文件的开头不是 BM</translation>
+    </message>
+    <message>
+        <source>BMP 的平面數是 %s，不是 1</source>
+        <translation>BMP 的平面数是 %s，不是 1</translation>
+    </message>
+    <message>
+        <source>BMP 的寬度是負數</source>
+        <translation>BMP 的宽度是负数</translation>
+    </message>
+    <message>
+        <source>BMP 的壓縮方式 %s 不是本程式能讀的</source>
+        <translation>BMP 的压缩方式 %s 不是本程序能读的</translation>
+    </message>
+    <message>
+        <source>BMP 的每像素 %s 位元與它的標頭和壓縮方式不合</source>
+        <translation>BMP 的每像素 %s 位与它的文件头和压缩方式不符</translation>
+    </message>
+    <message>
+        <source>BMP 以行程編碼壓縮，卻從最上面一列開始存放</source>
+        <translation>BMP 以行程编码压缩，却从最上面一行开始存放</translation>
+    </message>
+    <message>
+        <source>BMP 的色彩表有 %s 項，超過像素的上限</source>
+        <translation>BMP 的颜色表有 %s 项，超过像素的上限</translation>
+    </message>
+    <message>
+        <source>BMP 檔案在色彩表之中就結束了</source>
+        <translation>BMP 文件在颜色表之中就结束了</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,7 @@
 // The editor on a real X server with a window manager (tests/support/xserver.sh), driven through the X
 // server with xdotool as a user would: the window's frame, the focus after every kind of dialog, and the
-// reload offered when the user comes back to the window after another program wrote the archive.
+// reload and re-import offered when the user comes back to the window after another program wrote the
+// archive or its sheet file, and an import's note in the status bar.
 // Elsewhere (the offscreen platform) these tests are skipped.
 #include <QAbstractItemView>
 #include <QApplication>
@@ -8,6 +9,8 @@
 #include <QCompleter>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -474,6 +478,44 @@ TEST_F(DesktopTest, FocusComesBackToTheGridAfterEveryDialog) {
     EXPECT_EQ(form.FileName(), archive);
 }
 
+// Another program's window beside the editor's, for the user to go to and come back from.
+class TOtherProgram {
+public:
+    explicit TOtherProgram(TMainForm& form) : FForm(form) {
+        FWindow.setWindowTitle(QStringLiteral("another program"));
+        FWindow.resize(200, 150);
+        FWindow.move(form.frameGeometry().right() + 40, form.frameGeometry().top());
+        FWindow.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&FWindow, WaitMs));
+    }
+    // Clicks into the other window; the command returned clicks back into the editor's grid.
+    std::function<void()> GoAway() {
+        Click(FWindow);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return FWindow.isActiveWindow(); }, WaitMs)) << "the other window";
+        return [this] { ClickAt(*FForm.grdPreview->viewport(), QPoint(16, 16)); };
+    }
+    // Away and back with no question: an absence shows only over some time, and an offer, queued behind the
+    // activation, would come well within the 300 ms waited once the window is active again.
+    void ComeBackAsksNothing() {
+        RunWithDialogs(GoAway(), {});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return FForm.isActiveWindow(); }, WaitMs));
+        QTest::qWait(300);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+
+private:
+    TMainForm& FForm;
+    QWidget FWindow;
+};
+
+// The question box of that name is the active modal one.
+std::function<bool()> BoxUp(const char* name) {
+    return [name] {
+        QWidget* modal = ActiveModal<QMessageBox>();
+        return modal && modal->objectName() == QLatin1String(name);
+    };
+}
+
 // The user switches to another window, a script runs tia on the open archive meanwhile, and the user
 // clicks back into the editor: the window offers to reload the file, once for that change.
 TEST_F(DesktopTest, ReloadIsOfferedWhenTheUserComesBack) {
@@ -484,36 +526,13 @@ TEST_F(DesktopTest, ReloadIsOfferedWhenTheUserComesBack) {
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form, WaitMs));
     ASSERT_EQ(form.Tiles().GetAttr(7), 3);  // tile i holds i mod 4
-
-    // Another program's window, beside the editor's.
-    QWidget other;
-    other.setWindowTitle(QStringLiteral("another program"));
-    other.resize(200, 150);
-    other.move(form.frameGeometry().right() + 40, form.frameGeometry().top());
-    other.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, WaitMs));
-    const auto comeBack = [&] {
-        Click(other);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, WaitMs)) << "the other window";
-        return [&] { ClickAt(*form.grdPreview->viewport(), QPoint(16, 16)); };
-    };
-    // An absence shows only over some time: the offer, queued behind the activation, would come well within
-    // the 300 ms waited once the window is active again.
-    const auto comeBackAsksNothing = [&] {
-        RunWithDialogs(comeBack(), {});
-        EXPECT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow(); }, WaitMs));
-        QTest::qWait(300);
-        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    };
-    const auto offer = [] {
-        QWidget* modal = ActiveModal<QMessageBox>();
-        return modal && modal->objectName() == QStringLiteral("dlgReloadChanged");
-    };
+    TOtherProgram other(form);
+    const auto offer = BoxUp("dlgReloadChanged");
 
     // Coming back with nothing changed: no question.
-    comeBackAsksNothing();
+    other.ComeBackAsksNothing();
 
-    const auto away = comeBack();
+    const auto away = other.GoAway();
     ASSERT_EQ(QProcess::execute(QStringLiteral(TIA_PROGRAM),
                                 {QStringLiteral("flags"), archive, QStringLiteral("--clear"), QStringLiteral("7:pass"),
                                  QStringLiteral("--clear"), QStringLiteral("7:target")}),
@@ -524,16 +543,16 @@ TEST_F(DesktopTest, ReloadIsOfferedWhenTheUserComesBack) {
     EXPECT_EQ(form.FileName(), archive);
 
     // The same file, reloaded: coming back again asks nothing.
-    comeBackAsksNothing();
+    other.ComeBackAsksNothing();
 
     // Declined once, a change is not offered again.
-    const auto declined = comeBack();
+    const auto declined = other.GoAway();
     ASSERT_EQ(QProcess::execute(QStringLiteral(TIA_PROGRAM),
                                 {QStringLiteral("flags"), archive, QStringLiteral("--set"), QStringLiteral("8:pass")}),
               0);
     RunWithDialogs(declined, {{"the reload offer", offer, [] { PressKey("Escape"); }}});
     EXPECT_EQ(form.Tiles().GetAttr(8), 0);
-    comeBackAsksNothing();
+    other.ComeBackAsksNothing();
     EXPECT_EQ(form.Tiles().GetAttr(8), 0);
 }
 
@@ -659,5 +678,91 @@ TEST_F(DesktopTest, AFolderThatTakesNoFileIsSaidWhy) {
                                 QStringLiteral("權限不足。"), "read-only-folder.png"));
     RunWithDialogs(*form.mnuSaveAs, steps);
     EXPECT_EQ(form.FileName(), archive);
+}
+
+// Ctrl+I on a PNG 300 pixels wide over an archive of 1,020 tiles with flags: the note in the status bar
+// says the counts, the columns filled with white, and the flagged tiles dropped that Undo brings back;
+// Ctrl+Z brings back the count and the flags.
+TEST_F(DesktopTest, ANarrowSheetIsToldInTheStatusBarAndUndone) {
+    const QString archive = Path("level.TIA"), sheet = Path("narrow.png");
+    WriteArchive<TTerrTiles>(archive, 102);  // tile i holds i mod 4
+    QImage narrow(300, 320, QImage::Format_RGB32);
+    narrow.fill(QColor(40, 120, 200));
+    ASSERT_TRUE(narrow.save(sheet, "PNG"));
+    TMainForm form;
+    form.OpenArgument(archive);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, WaitMs));
+    auto* note = form.findChild<QLabel*>(QStringLiteral("lblImportNote"));
+    ASSERT_TRUE(note);
+    EXPECT_FALSE(note->isVisible());
+
+    RunWithDialogs([] { PressKey("ctrl+i"); }, TypeAndEnterOverTheCompletionList(sheet));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return note->isVisible(); }, WaitMs)) << "no note";
+    EXPECT_EQ(form.Tiles().Count(), 100);
+    EXPECT_EQ(note->text().toStdString(),
+              "匯入圖檔：1020 → 100 張圖片；300 x 320：第 300–319 欄補成白色；變更 100 張、新增 0 張、移除 920 張；"
+              "移除的圖片中有 690 張帶有屬性，可用「復原」取回");
+    // The label shows its start in the bar, under the grid, inside the window's frame, once the file
+    // dialog has gone and the window is active again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isActiveWindow() && OtherWindowsShown(form).isEmpty(); }, WaitMs));
+    const QRect shown(note->mapToGlobal(QPoint(0, 0)), note->size());
+    EXPECT_TRUE(form.frameGeometry().contains(shown.topLeft()));
+    EXPECT_GT(shown.top(), form.grdPreview->mapToGlobal(QPoint(0, form.grdPreview->height())).y() - 1);
+    // All of it: the lines it needs at its width fit in its height, and the grid keeps its size.
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    EXPECT_EQ(form.centralWidget()->size(), QSize(481, 359));
+    const int withNote = form.frameGeometry().height();
+    Snap("narrow-sheet-note.png");
+
+    RunWithDialogs([] { PressKey("ctrl+z"); }, {});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Tiles().Count() == 1020; }, WaitMs)) << "not undone";
+    for (const int n : {99, 100, 1017, 1019}) EXPECT_EQ(form.Tiles().GetAttr(n), n % 4) << n;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !note->isVisible(); }, WaitMs)) << "the note stays";
+    // The window as the window manager frames it again, without the bar.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().height() < withNote; }, WaitMs));
+    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+    Snap("narrow-sheet-undone.png");
+}
+
+// The user goes to another program, rewrites the archive's sheet file there, and clicks back into the
+// editor: the window offers to import it again, once for that change.
+TEST_F(DesktopTest, ReimportIsOfferedWhenTheUserComesBack) {
+    const QString archive = Path("level.TIA"), sheet = Path("art.bmp");
+    WriteArchive<TTerrTiles>(archive, 2);
+    WriteSheetRows(sheet, 2);
+    {
+        TDocument made;  // the archive made from the sheet file, which it remembers
+        made.Open(archive);
+        made.Import(sheet);
+        ASSERT_EQ(made.Save(archive), TDiskChange::None);
+    }
+    TMainForm form;
+    form.OpenArgument(archive);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, WaitMs));
+    ASSERT_EQ(form.Tiles().Count(), 20);
+    TOtherProgram other(form);
+    const auto offer = BoxUp("dlgReimportChanged");
+    other.ComeBackAsksNothing();
+
+    const auto away = other.GoAway();
+    WriteSheetRows(sheet, 3);
+    RunWithDialogs(away, {{"the re-import offer", offer, [] {
+                               Snap("reimport-offer.png");
+                               PressKey("alt+i");
+                           }}});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.Tiles().Count() == 30; }, WaitMs)) << "not imported again";
+    EXPECT_TRUE(form.Modified());
+    other.ComeBackAsksNothing();
+
+    // Declined once, a change is not offered again.
+    const auto declined = other.GoAway();
+    WriteSheetRows(sheet, 4);
+    RunWithDialogs(declined, {{"the re-import offer", offer, [] { PressKey("Escape"); }}});
+    EXPECT_EQ(form.Tiles().Count(), 30);
+    other.ComeBackAsksNothing();
+    EXPECT_EQ(form.Tiles().Count(), 30);
 }
 }  // namespace
