@@ -7,14 +7,13 @@
 
 #include "language.h"
 
-TImportNote::TImportNote(QMainWindow& window, std::function<void(bool)> showBar) : FShowBar(std::move(showBar)) {
+TImportNote::TImportNote(QMainWindow& window, std::function<void(bool)> showBar)
+    : FWindow(window), FShowBar(std::move(showBar)) {
     QStatusBar* bar = window.statusBar();
     bar->setSizeGripEnabled(false);
     FLabel = new QLabel(bar);
     FLabel->setObjectName(QStringLiteral("lblImportNote"));
     FLabel->setAccessibleName(tr("匯入結果"));
-    // A long note takes more lines rather than running past the window's edge.
-    FLabel->setWordWrap(true);
     bar->addWidget(FLabel, 1);
 }
 
@@ -36,6 +35,10 @@ QString TImportNote::Text(const TImportReport& report) {
 
 void TImportNote::Show(const TImportReport& report) {
     const QString text = Text(report);
+    // A note longer than the window is wide takes more lines rather than running past its edge; a short
+    // one keeps the bar one line high.
+    FLabel->setWordWrap(FLabel->fontMetrics().horizontalAdvance(text) >
+                        FWindow.width() - 2 * FLabel->fontMetrics().height());
     FLabel->setText(text);
     FLabel->setToolTip(text);
     FLabel->setAccessibleDescription(text);
@@ -44,6 +47,7 @@ void TImportNote::Show(const TImportReport& report) {
 
 void TImportNote::Clear() {
     FLabel->clear();
+    FLabel->setWordWrap(false);
     FLabel->setToolTip(QString());
     FLabel->setAccessibleDescription(QString());
     FShowBar(false);

@@ -25,6 +25,7 @@ public:
     bool Showing() const;
 
 private:
+    QMainWindow& FWindow;
     std::function<void(bool)> FShowBar;
     QLabel* FLabel = nullptr;
 };
