@@ -574,9 +574,12 @@ void TDrawGrid::ZoomByWheel(QWheelEvent* event) {
     if (steps != 0) SetZoomAt(FZoom + steps, event->position().toPoint());
 }
 
+// A current cell that was on screen, if only in part, stays there and in full: the user zooms to see it.
 void TDrawGrid::SetZoom(int zoom) {
     const QRect current = CellRect(FCol, FRow);
-    SetZoomAt(zoom, viewport()->rect().contains(current) ? current.topLeft() : QPoint(0, 0));
+    const bool shown = viewport()->rect().intersects(current);
+    SetZoomAt(zoom, shown ? current.topLeft() : QPoint(0, 0));
+    if (shown) ScrollInView(FCol, FRow);
 }
 
 // The scroll bars count whole cells: the cell under the anchor keeps its place when the new left column

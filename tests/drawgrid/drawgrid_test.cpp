@@ -1054,6 +1054,33 @@ TEST_F(DrawGridTest, ZoomScalesTheCellsNotTheLines) {
     EXPECT_EQ(told, std::vector<int>{1});
 }
 
+// Zooming from the menu or the keys keeps a current cell that was on screen, even in part, in full view at
+// every step, up and down; one scrolled out of view leaves the view where the zoom puts it.
+TEST_F(DrawGridTest, ZoomKeepsTheCurrentCellInView) {
+    // Room for a whole cell at the largest zoom, as in a maximised window.
+    window.resize(1400, 1000);
+    grid->setGeometry(8, 8, 1300, 900);
+    grid->SetRowCount(200);
+    Show();
+    GoTo(4, 73);
+    // Scroll so that the current row is the last one, cut by the viewport's edge.
+    const int rows = FullRows();
+    grid->verticalScrollBar()->setValue(73 - rows);
+    const QRect cut = grid->CellRect(4, 73);
+    ASSERT_TRUE(View()->rect().intersects(cut));
+    ASSERT_FALSE(View()->rect().contains(cut));
+    for (int zoom : {2, 3, 4, 8, 5, 1}) {
+        SCOPED_TRACE(zoom);
+        grid->SetZoom(zoom);
+        EXPECT_TRUE(CurrentInView());
+    }
+    grid->verticalScrollBar()->setValue(0);
+    ASSERT_FALSE(View()->rect().intersects(grid->CellRect(4, 73)));
+    grid->SetZoom(2);
+    EXPECT_EQ(grid->TopRow(), 0);
+    EXPECT_EQ(TCell(grid->Col(), grid->Row()), TCell(4, 73));
+}
+
 // A 32 x 32 picture of one-pixel checks, drawn as the editor draws a tile, comes out in blocks of
 // zoom x zoom pixels of the two colours only, with one line pixel between cells.
 TEST_F(DrawGridTest, ZoomedCellsArePixelBlocksWithoutSmoothing) {
