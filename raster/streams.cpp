@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/fs.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -144,19 +145,27 @@ std::string FollowLinks(std::string path) {
 
 namespace {
 
-// The names of unfinished files, for the signal handler: fixed slots it can read without locks.
+// The names of unfinished files, for the signal handler: fixed slots it can read without locks. A name is
+// made or removed only with its slot marked as changing and the cleaned signals held back in that thread,
+// so the handler never runs between the file system's step and the slot's; in another thread it waits.
 constexpr int TempSlots = 16;
+enum : int { SlotFree, SlotChanging, SlotNamed };
 struct TTempSlot {
-    std::atomic<int> State{0};  // 0 free, 1 being filled, 2 holds a name
+    std::atomic<int> State{SlotFree};
     char Path[PATH_MAX];
 };
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler reads the slots");
 TTempSlot TempNames[TempSlots];
 const int CleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void RemoveTempFilesAndDie(int signal) {
-    // Only async-signal-safe calls: unlink, sigaction, raise.
-    for (TTempSlot& slot : TempNames)
-        if (slot.State.load() == 2) ::unlink(slot.Path);
+    // Only async-signal-safe calls: lock-free atomics, unlink, sigaction, raise.
+    for (TTempSlot& slot : TempNames) {
+        int state;
+        while ((state = slot.State.load()) == SlotChanging) {
+        }
+        if (state == SlotNamed) ::unlink(slot.Path);
+    }
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -185,25 +194,47 @@ void InstallSignalHandlers() {
     });
 }
 
-// A slot for the name (-1 when all are taken: the file is then left to the destructor alone).
-int RegisterTempName(const std::string& path) {
-    if (path.size() >= PATH_MAX) return -1;
-    for (int i = 0; i < TempSlots; ++i) {
-        int free = 0;
-        if (!TempNames[i].State.compare_exchange_strong(free, 1)) continue;
-        std::memcpy(TempNames[i].Path, path.c_str(), path.size() + 1);
-        TempNames[i].State.store(2);
-        return i;
+// The cleaned signals held back in this thread for a scope; one that comes meanwhile is handled after it.
+class TCleanedSignalsHeld {
+public:
+    TCleanedSignalsHeld() {
+        sigset_t set;
+        sigemptyset(&set);
+        for (const int signal : CleanedSignals) sigaddset(&set, signal);
+        ::pthread_sigmask(SIG_BLOCK, &set, &FBefore);
     }
-    return -1;
-}
+    ~TCleanedSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &FBefore, nullptr); }
+    TCleanedSignalsHeld(const TCleanedSignalsHeld&) = delete;
+    TCleanedSignalsHeld& operator=(const TCleanedSignalsHeld&) = delete;
 
-void UnregisterTempName(const std::string& path) {
-    for (TTempSlot& slot : TempNames)
-        if (slot.State.load() == 2 && path == slot.Path) {
-            slot.State.store(0);
-            return;
+private:
+    sigset_t FBefore;
+};
+
+// Runs step on the name, which makes it (makes true, as mkstemp, which fills in the name, or linkat) or
+// removes it (rename, unlink), with the name's slot changing meanwhile: a new slot for a name being made,
+// the one that holds it for a name being removed. Afterwards the slot holds the name exactly while the
+// file system does. Without a free slot the name is left to the destructor alone. Returns 0 or errno.
+template <class Step>
+int ChangeTempName(std::string& name, bool makes, Step step) {
+    const TCleanedSignalsHeld held;
+    TTempSlot* slot = nullptr;
+    for (TTempSlot& candidate : TempNames) {
+        if (makes ? name.size() >= PATH_MAX : candidate.State.load() != SlotNamed || name != candidate.Path) continue;
+        int state = makes ? SlotFree : SlotNamed;
+        if (candidate.State.compare_exchange_strong(state, SlotChanging)) {
+            slot = &candidate;
+            break;
         }
+    }
+    if (slot && makes) std::memcpy(slot->Path, name.c_str(), name.size() + 1);
+    const bool done = step(slot ? slot->Path : name.data());
+    const int error = done ? 0 : errno;
+    if (slot) {
+        if (makes && done) name = slot->Path;
+        slot->State.store(done == makes ? SlotNamed : SlotFree);
+    }
+    return error;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -227,23 +258,25 @@ TSafeFileWriteStream::TSafeFileWriteStream(const std::string& path, const TLocke
     struct stat target {};
     const bool exists = ::stat(FPath.c_str(), &target) == 0;
     // Only a regular file is replaced: never a folder, and never a device or pipe by a rename.
-    if (exists && !S_ISREG(target.st_mode)) throw TFileSystemError(FCreateError, S_ISDIR(target.st_mode) ? EISDIR : EINVAL);
+    if (exists && !S_ISREG(target.st_mode))
+        throw TFileSystemError(FCreateError, S_ISDIR(target.st_mode) ? EISDIR : EINVAL);
     if (exists && ::access(FPath.c_str(), W_OK) != 0) throw TFileSystemError(FCreateError, errno);
     if (exists && !held) FOwnLock = std::make_unique<TLockedFile>(FPath);
 
     FHandle = OpenUnnamed(FolderOf(FPath));
     FUnnamed = FHandle >= 0;
     if (!FUnnamed) {
-        std::string pattern = FPath + ".tmp-XXXXXX";
-        FHandle = ::mkstemp(pattern.data());
-        if (FHandle < 0) {
+        std::string name = FPath + ".tmp-XXXXXX";
+        if (const int error = ChangeTempName(name, true, [&](char* pattern) {
+                FHandle = ::mkstemp(pattern);
+                return FHandle >= 0;
+            })) {
             // A writable archive in a folder that takes no new file is still saved, in place.
-            if (!exists) throw TFileSystemError(FCreateError, errno);
+            if (!exists) throw TFileSystemError(FCreateError, error);
             FInPlace = true;
             return;
         }
-        FTempPath = pattern;
-        RegisterTempName(FTempPath);
+        FTempPath = name;
     }
 
     mode_t mode;
@@ -275,8 +308,7 @@ void TSafeFileWriteStream::Discard() noexcept {
         FHandle = -1;
     }
     if (!FTempPath.empty()) {
-        ::unlink(FTempPath.c_str());
-        UnregisterTempName(FTempPath);
+        ChangeTempName(FTempPath, false, [](const char* name) { return ::unlink(name) == 0; });
         FTempPath.clear();
     }
 }
@@ -321,9 +353,8 @@ void TSafeFileWriteStream::CopyFrom(int source, std::uint64_t offset, std::uint6
     std::uint64_t left = count;
     const off_t to = ::lseek(FHandle, 0, SEEK_CUR);
     struct stat held {};
-    if (to >= 0 && ::fstat(source, &held) == 0 && held.st_blksize > 0 &&
-        from % held.st_blksize == 0 && to % held.st_blksize == 0 &&
-        std::uint64_t(held.st_size) == offset + count) {
+    if (to >= 0 && ::fstat(source, &held) == 0 && held.st_blksize > 0 && from % held.st_blksize == 0 &&
+        to % held.st_blksize == 0 && std::uint64_t(held.st_size) == offset + count) {
         file_clone_range range{};
         range.src_fd = source;
         range.src_offset = std::uint64_t(from);
@@ -357,14 +388,14 @@ void TSafeFileWriteStream::Commit() {
         for (int attempt = 0; FTempPath.empty(); ++attempt) {
             char suffix[16];
             std::snprintf(suffix, sizeof suffix, ".tmp-%06x", unsigned(random()) & 0xFFFFFF);
-            const std::string name = FPath + suffix;
-            const int slot = RegisterTempName(name);
-            if (::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            std::string name = FPath + suffix;
+            const int error = ChangeTempName(name, true, [&](const char* path) {
+                return ::linkat(AT_FDCWD, fdPath.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0;
+            });
+            if (error == 0) {
                 FTempPath = name;
                 break;
             }
-            const int error = errno;
-            if (slot >= 0) UnregisterTempName(name);
             if (error != EEXIST || attempt > 100) Fail(error);
         }
     }
@@ -372,8 +403,9 @@ void TSafeFileWriteStream::Commit() {
     const int closeError = errno;
     FHandle = -1;
     if (!closed) Fail(closeError);
-    if (::rename(FTempPath.c_str(), FPath.c_str()) != 0) Fail(errno);
-    UnregisterTempName(FTempPath);
+    if (const int error =
+            ChangeTempName(FTempPath, false, [&](const char* name) { return ::rename(name, FPath.c_str()) == 0; }))
+        Fail(error);
     FTempPath.clear();
     // Make the rename itself durable.
     const int dir = ::open(FolderOf(FPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

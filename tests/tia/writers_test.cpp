@@ -2,13 +2,20 @@
 // and two of them, or tia and a save through the tile core, on one archive at once. The target is always
 // the old archive or the new one, nothing else is left in its folder, and no change is lost.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/fanotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
 #include <thread>
 
 #include "streams.h"
@@ -36,11 +43,13 @@ TChild Start(const std::string& folder, const std::vector<std::string>& args, rl
     if (withoutProc) line = {"/usr/bin/unshare", "-m", "sh", "-c", "mount -t tmpfs none /proc && exec \"$0\" \"$@\""};
     line.push_back(TIA_PROGRAM);
     line.insert(line.end(), args.begin(), args.end());
+    // Made here, so that it is there to read also when the child is killed before it runs tia.
+    const int err = open(child.ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (err < 0) throw std::runtime_error("cannot create " + child.ErrFile);
     child.Pid = fork();
     if (child.Pid == 0) {
         if (chdir(folder.c_str()) != 0) _exit(120);
-        const int err = open(child.ErrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err < 0 || dup2(err, 2) < 0) _exit(121);
+        if (dup2(err, 2) < 0) _exit(121);
         if (fileSizeLimit) {
             const rlimit limit{fileSizeLimit, fileSizeLimit};
             setrlimit(RLIMIT_FSIZE, &limit);
@@ -51,6 +60,7 @@ TChild Start(const std::string& folder, const std::vector<std::string>& args, rl
         execv(argv[0], argv.data());
         _exit(122);
     }
+    close(err);
     return child;
 }
 
@@ -63,6 +73,57 @@ std::pair<int, std::string> Finish(const TChild& child) {
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), std::string(err.begin(), err.end())};
 }
 
+// Whether the child has ended, leaving it to Finish.
+bool Ended(const TChild& child) {
+    siginfo_t info{};
+    return waitid(P_PID, id_t(child.Pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == child.Pid;
+}
+
+// Polls what a child does, a moment apart, until ready() or the child ends; false when it ended first.
+template <class F>
+bool WaitFor(const TChild& child, F ready) {
+    while (!ready()) {
+        if (Ended(child)) return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return true;
+}
+
+// Once the child runs tia itself, no longer the wrapper or the shell that starts it.
+bool WaitForTia(const TChild& child) {
+    static const std::filesystem::path tia = std::filesystem::canonical(TIA_PROGRAM);
+    const std::string exe = "/proc/" + std::to_string(child.Pid) + "/exe";
+    return WaitFor(child, [&] {
+        std::error_code error;
+        return std::filesystem::read_symlink(exe, error) == tia;
+    });
+}
+
+// The size of the file tia writes in folder, named or not: a file it holds open there that is none of
+// the folder's entries before the run. -1 while it has none.
+std::int64_t NewFileSize(const TChild& child, const TempDir& folder, const std::vector<std::string>& entries) {
+    const std::string fds = "/proc/" + std::to_string(child.Pid) + "/fd";
+    const std::string inside = std::filesystem::canonical(folder.Dir()).string() + "/";
+    // The child may end while its files are listed: no step throws.
+    std::error_code error;
+    for (std::filesystem::directory_iterator fd(fds, error), end; !error && fd != end; fd.increment(error)) {
+        std::error_code unread;
+        const std::string target = std::filesystem::read_symlink(fd->path(), unread).string();
+        if (unread || target.rfind(inside, 0) != 0) continue;
+        if (std::find(entries.begin(), entries.end(), target.substr(inside.size())) != entries.end()) continue;
+        struct stat info {};
+        if (stat(fd->path().c_str(), &info) == 0) return std::int64_t(info.st_size);
+    }
+    return -1;
+}
+
+// Stops the child and waits until it is stopped (true) or has ended (false).
+bool Stop(const TChild& child) {
+    kill(child.Pid, SIGSTOP);
+    siginfo_t info{};
+    return waitid(P_PID, id_t(child.Pid), &info, WSTOPPED | WEXITED | WNOWAIT) == 0 && info.si_code == CLD_STOPPED;
+}
+
 // 3,000 tiles at 24 bits, 9 MB: big enough that a write takes a while.
 const Bytes& BigSheet() {
     static const Bytes sheet = BmpBytes(320, 9600, 24);
@@ -73,7 +134,11 @@ const Bytes& BigArchive() {
     return archive;
 }
 
-// Kills at delays spread over a whole run: each leaves the old archive or the new one and nothing else.
+// Killed at points of its write and at moments spread over its run, tia leaves the old archive or the new
+// one and nothing else. A point is where the new file has grown to a share of the archive's size: tia is
+// stopped there, signalled and let go on. SIGKILL cannot be caught, so only a new file without a name
+// leaves nothing then, and only while it is being written: it comes at the points before the file is
+// complete, where /proc lets the new file go unnamed.
 TEST(KilledWrite, LeavesTheOldArchiveOrTheNewOneAndNoTemporaryFile) {
     struct Case {
         const char* Name;
@@ -100,33 +165,132 @@ TEST(KilledWrite, LeavesTheOldArchiveOrTheNewOneAndNoTemporaryFile) {
         WriteFileBytes(dir.Path("s.bmp"), BigSheet());
         WriteFileBytes(dir.Path("f.csv"), Text("tile,pass,target\n5,1,1\n"));
         WriteFileBytes(dir.Path("a.tia"), BigArchive());
-        // A run to its end: the new archive, and how long it takes.
+        const std::vector<std::string> entries = dir.Entries();
+        // A run to its end: the new archive, and how long tia takes.
+        const TChild whole = Start(dir.Dir(), c.Args, 0, c.WithoutProc);
+        const bool ran = WaitForTia(whole);
         const auto start = Clock::now();
-        auto [status, err] = Finish(Start(dir.Dir(), c.Args, 0, c.WithoutProc));
+        auto [status, err] = Finish(whole);
         if (c.WithoutProc && status != 0 && err.find("unshare") != std::string::npos) GTEST_SKIP() << err;
         ASSERT_EQ(status, 0) << err;
+        ASSERT_TRUE(ran);
         const auto took = Clock::now() - start;
         const Bytes done = ReadFileBytes(dir.Path("a.tia"));
         ASSERT_NE(done, BigArchive());
-        const std::vector<std::string> entries = dir.Entries();
-        // SIGKILL cannot be caught: only a new file without a name leaves nothing then.
-        std::vector<int> signals = {SIGTERM, SIGINT, SIGHUP};
-        if (!c.WithoutProc) signals.push_back(SIGKILL);
-        const int kills = 8;
-        for (int i = 0; i < kills; ++i) {
-            WriteFileBytes(dir.Path("a.tia"), BigArchive());
-            const int signal = signals[std::size_t(i) % signals.size()];
-            const TChild child = Start(dir.Dir(), c.Args, 0, c.WithoutProc);
-            std::this_thread::sleep_for(took * (i + 1) / (kills + 1));
-            kill(child.Pid, signal);
+        const auto size = std::int64_t(done.size());
+
+        // The kill, its signal and the outcome: the old archive or the new one, nothing else left.
+        auto check = [&](const TChild& child, int signal) {
             const auto [killedStatus, killedErr] = Finish(child);
-            SCOPED_TRACE("kill " + std::to_string(i) + " with signal " + std::to_string(signal) + ", exit " +
-                         std::to_string(killedStatus) + " " + killedErr);
+            SCOPED_TRACE("signal " + std::to_string(signal) + ", exit " + std::to_string(killedStatus) + " " +
+                         killedErr);
             EXPECT_EQ(dir.Entries(), entries);
             const Bytes now = ReadFileBytes(dir.Path("a.tia"));
             EXPECT_TRUE(now == BigArchive() || now == done) << now.size();
+        };
+
+        struct Point {
+            std::int64_t Written;  // the new file's size at least
+            int Signal;
+        };
+        std::vector<Point> points = {{0, SIGTERM}, {size / 3, SIGINT}, {size * 2 / 3, SIGHUP}, {size, SIGTERM}};
+        if (!c.WithoutProc)
+            for (const std::int64_t written : {std::int64_t(0), size / 3, size * 2 / 3})
+                points.push_back({written, SIGKILL});
+        for (const Point& point : points) {
+            SCOPED_TRACE("at " + std::to_string(point.Written) + " bytes of " + std::to_string(size));
+            // A run that got past the point before it was stopped ends as it will and is run again.
+            bool killed = false;
+            for (int attempt = 0; attempt < 20 && !killed; ++attempt) {
+                WriteFileBytes(dir.Path("a.tia"), BigArchive());
+                const TChild child = Start(dir.Dir(), c.Args, 0, c.WithoutProc);
+                const bool reached =
+                    WaitFor(child, [&] { return NewFileSize(child, dir, entries) >= point.Written; }) && Stop(child);
+                const std::int64_t written = reached ? NewFileSize(child, dir, entries) : -1;
+                killed = reached && (point.Signal != SIGKILL || (written >= point.Written && written < size));
+                if (killed) kill(child.Pid, point.Signal);
+                if (reached) kill(child.Pid, SIGCONT);
+                check(child, killed ? point.Signal : 0);
+            }
+            EXPECT_TRUE(killed) << "tia never stopped there in 20 runs";
+        }
+
+        // Moments over tia's run, for the signals it catches: any instant is one of a write's.
+        const int kills = 6;
+        const int caught[] = {SIGTERM, SIGINT, SIGHUP};
+        for (int i = 0; i < kills; ++i) {
+            WriteFileBytes(dir.Path("a.tia"), BigArchive());
+            const int signal = caught[i % 3];
+            const TChild child = Start(dir.Dir(), c.Args, 0, c.WithoutProc);
+            SCOPED_TRACE("moment " + std::to_string(i));
+            EXPECT_TRUE(WaitForTia(child));
+            std::this_thread::sleep_for(took * i / kills);
+            kill(child.Pid, signal);
+            check(child, signal);
         }
     }
+}
+
+// A signal that comes while tia creates its named new file is handled the instant the create returns: the
+// name must be known to the handler by then. The folder's opens wait for this test's answer (fanotify), so
+// the signal is sent while tia's create of its new file waits; skipped where the system has no such events.
+TEST(KilledWrite, ASignalDuringTheCreateOfTheNewFileLeavesNoName) {
+    const struct {
+        const char* Name;
+        std::vector<std::string> Args;
+    } commands[] = {
+        {"flags", {"flags", "a.tia", "--set", "all:pass"}},
+        {"pack", {"pack", "--kind", "terrain", "s.bmp", "-o", "a.tia", "--force", "--flags", "f.csv"}},
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer cannot run without /proc";
+#endif
+    for (const auto& command : commands)
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(std::string(command.Name) + ", signal " + std::to_string(signal));
+            TempDir dir;
+            WriteFileBytes(dir.Path("s.bmp"), BigSheet());
+            WriteFileBytes(dir.Path("f.csv"), Text("tile,pass,target\n5,1,1\n"));
+            WriteFileBytes(dir.Path("a.tia"), BigArchive());
+            const std::vector<std::string> entries = dir.Entries();
+            const int events = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC);
+            if (events < 0) GTEST_SKIP() << "no fanotify: " << std::strerror(errno);
+            if (fanotify_mark(events, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD, dir.Dir().c_str()) !=
+                0) {
+                close(events);
+                GTEST_SKIP() << "no fanotify permission events: " << std::strerror(errno);
+            }
+            const TChild child = Start(dir.Dir(), command.Args, 0, true);
+            bool signalled = false;
+            // Every open is let go on; the new file's once tia has the signal.
+            while (!Ended(child)) {
+                pollfd ready{events, POLLIN, 0};
+                if (poll(&ready, 1, 10) <= 0) continue;
+                alignas(fanotify_event_metadata) char buffer[4096];
+                ssize_t got = read(events, buffer, sizeof buffer);
+                for (auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+                     got > 0 && FAN_EVENT_OK(event, got); event = FAN_EVENT_NEXT(event, got)) {
+                    if (event->fd < 0) continue;
+                    std::error_code unread;
+                    const std::string opened =
+                        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(event->fd), unread).filename();
+                    if (event->pid == child.Pid && opened.find(".tmp-") != std::string::npos && !signalled) {
+                        kill(child.Pid, signal);
+                        signalled = true;
+                    }
+                    const fanotify_response allow{event->fd, FAN_ALLOW};
+                    EXPECT_EQ(write(events, &allow, sizeof allow), ssize_t(sizeof allow));
+                    close(event->fd);
+                }
+            }
+            close(events);
+            const auto [status, err] = Finish(child);
+            if (status != 0 && err.find("unshare") != std::string::npos) GTEST_SKIP() << err;
+            EXPECT_TRUE(signalled);
+            EXPECT_EQ(status, 128 + signal) << err;
+            EXPECT_EQ(dir.Entries(), entries);
+            EXPECT_EQ(ReadFileBytes(dir.Path("a.tia")), BigArchive());
+        }
 }
 
 TEST(KilledWrite, AFileSizeLimitIsAWriteErrorWithItsMessage) {
