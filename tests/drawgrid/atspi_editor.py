@@ -96,9 +96,15 @@ def main():
         check(grid.getAccessibleAt(1, 9).getState().contains(pyatspi.STATE_FOCUSED), "the wheel kept tile 19 current")
         # The scroll was answered after any focus event the wheel could have sent, so one would be here.
         check(focused_names()[heard:] == [], "the wheel was heard as %r" % focused_names()[heard:])
+
+        # Undo takes the tick back, so Ctrl+Q asks nothing; the program leaves cleanly (under the sanitizers
+        # too, whose reports would change its status).
+        xdotool("key", "ctrl+z", "ctrl+q")
+        check(program.wait(timeout=30) == 0, "the program left with %r" % program.returncode)
     finally:
-        program.terminate()
-        program.wait()
+        if program.poll() is None:
+            program.terminate()
+            program.wait()
     finish("the editor's grid was read over AT-SPI")
 
 
