@@ -7,7 +7,9 @@
 
 QString TStatusLine::Text(const TAttrTiles& tiles, const std::function<std::uint8_t(int n)>& shownFlags,
                           const std::vector<int>& selection, int zoom) {
-    QStringList parts;
+    // Two lines, so that the counts fit the window at its designed width in every language: the tiles, the
+    // selection and the zoom, then each flag's count.
+    QStringList parts, flagParts;
     const int count = tiles.Count();
     parts << tr("%n 張圖片", nullptr, count);
     const TKindInfo& kind = tiles.Kind();
@@ -18,7 +20,7 @@ QString TStatusLine::Text(const TAttrTiles& tiles, const std::function<std::uint
             if (flags & kind.Flags[i].Bit) ++flagCounts[i];
     }
     for (int i = 0; i < FlagCount; ++i)
-        parts << tr("%1: %2").arg(CoreText("TileKinds", kind.Flags[i].Caption)).arg(flagCounts[i]);
+        flagParts << tr("%1: %2").arg(CoreText("TileKinds", kind.Flags[i].Caption)).arg(flagCounts[i]);
     // Cells past the tiles are never selected but the current empty cell of a set without tiles.
     if (!selection.empty() && selection.back() < count) {
         const int first = selection.front(), last = selection.back();
@@ -30,5 +32,6 @@ QString TStatusLine::Text(const TAttrTiles& tiles, const std::function<std::uint
             parts << tr("選取: %n 張圖片", nullptr, int(selection.size()));
     }
     parts << tr("縮放: %1%").arg(zoom * 100);
-    return parts.join(QStringLiteral("    "));
+    const QString gap = QStringLiteral("    ");
+    return parts.join(gap) + QLatin1Char('\n') + flagParts.join(gap);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What the status bar says of the set: the tile count, each flag's count by its caption, the selection and
-// the zoom.
+// What the status bar says of the set: the tile count, the selection and the zoom on one line, each flag's
+// count by its caption on the next.
 #include <QCoreApplication>
 #include <QString>
 #include <cstdint>

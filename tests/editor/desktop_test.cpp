@@ -34,123 +34,9 @@
 #include "fixtures.h"
 #include "formstyle.h"
 #include "kinddlg.h"
+#include "xdesktop.h"
 
 namespace {
-constexpr int WaitMs = 10000;
-
-bool OnXServer() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
-
-// Sends real input through the X server.
-void XdoTool(const QStringList& arguments) {
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), arguments), 0) << arguments.join(u' ').toStdString();
-}
-
-// The window that has the X server's input focus, which gets the keys.
-WId XFocus() {
-    QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")});
-    xdotool.waitForFinished();
-    return WId(xdotool.readAllStandardOutput().trimmed().toULongLong());
-}
-
-// Keys go where the X server's focus is. Qt takes a window for the active one as soon as the window
-// manager names it, and the server's focus may follow a moment later, so a key typed at once may go to the
-// window that had it before; a user is never that quick. Waits until the focus is where Qt has it.
-void WaitForTheFocus() {
-    QWidget* active = QApplication::activeWindow();
-    if (!active) return;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return XFocus() == active->winId(); }, WaitMs))
-        << "the X server's focus never came to " << active->objectName().toStdString();
-}
-
-void TypeText(const QString& text) {
-    WaitForTheFocus();
-    XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
-}
-void PressKey(const char* key) {
-    WaitForTheFocus();
-    XdoTool({QStringLiteral("key"), QString::fromLatin1(key)});
-}
-void ClickAt(const QWidget& widget, const QPoint& point, int clicks = 1) {
-    const QPoint at = widget.mapToGlobal(point);
-    // Without --sync, which waits for ever when the pointer is there already; the server keeps the order.
-    XdoTool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-             QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"), QStringLiteral("80"),
-             QStringLiteral("1")});
-}
-void Click(const QWidget& widget) { ClickAt(widget, widget.rect().center()); }
-
-// Top-level windows of the program other than the main window that are on screen.
-QStringList OtherWindowsShown(const QWidget& main) {
-    QStringList shown;
-    for (const QWidget* window : QApplication::topLevelWidgets())
-        if (window != &main && window->isVisible())
-            shown << QStringLiteral("%1 (%2)").arg(window->objectName(), window->metaObject()->className());
-    return shown;
-}
-
-template <class T>
-T* ActiveModal() {
-    QWidget* modal = QApplication::activeModalWidget();
-    return modal && modal->isActiveWindow() ? qobject_cast<T*>(modal) : nullptr;
-}
-
-// One thing the user does once the program is ready for it.
-struct TStep {
-    const char* Name;
-    std::function<bool()> Ready;
-    std::function<void()> Act;
-};
-
-// Runs a command that shows modal dialogs, taking the steps while they are up. A step not ready within
-// the time limit fails the test, and whatever is modal then is closed so that the command returns. The
-// command may also only start something (a key sent to the server): then the steps are waited for here.
-void RunWithDialogs(const std::function<void()>& command, const std::vector<TStep>& steps) {
-    std::size_t next = 0;
-    std::string late;
-    QElapsedTimer waited;
-    waited.start();
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (next >= steps.size()) {
-            // Every step taken: the dialogs must close by themselves.
-            if (waited.elapsed() <= WaitMs || !late.empty()) return;
-            late = "the dialogs to close";
-            if (QWidget* modal = QApplication::activeModalWidget())
-                late += std::string(" (up: ") + modal->metaObject()->className() + ")";
-            for (int i = 0; i < 5; ++i)
-                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-            return;
-        }
-        if (steps[next].Ready()) {
-            // Shown as it goes, so a run that hangs tells where.
-            std::fprintf(stderr, "  step: %s\n", steps[next].Name);
-            steps[next++].Act();
-            waited.restart();
-        } else if (waited.elapsed() > WaitMs) {
-            late = steps[next].Name;
-            if (QWidget* modal = QApplication::activeModalWidget())
-                late += std::string(" (up: ") + modal->metaObject()->className() +
-                        (modal->isActiveWindow() ? ", active)" : ", not active)");
-            next = steps.size();
-            for (int i = 0; i < 5; ++i)
-                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-        }
-    });
-    timer.start();
-    command();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return (next >= steps.size() && !QApplication::activeModalWidget()) || !late.empty(); }, 3 * WaitMs));
-    EXPECT_EQ(late, "") << "waited in vain for this";
-    EXPECT_EQ(next, steps.size()) << "the dialogs closed before the step "
-                                  << (next < steps.size() ? steps[next].Name : "");
-}
-
-void RunWithDialogs(QAction& command, const std::vector<TStep>& steps) {
-    RunWithDialogs([&] { command.trigger(); }, steps);
-}
-
 QLineEdit* NameEdit(QFileDialog& dialog) { return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")); }
 
 // The file dialog, active, with the focus in its name field.
@@ -214,9 +100,6 @@ TStep DoubleClickInTheList(const QString& name) {
             }};
 }
 
-std::function<bool()> MessageBoxReady() {
-    return [] { return ActiveModal<QMessageBox>() != nullptr; };
-}
 
 // The question before a changed set is dropped, answered with its button that drops the changes.
 TStep DropTheChanges() {
@@ -224,12 +107,6 @@ TStep DropTheChanges() {
             [] { Click(*ActiveModal<QMessageBox>()->button(QMessageBox::Discard)); }};
 }
 
-// The window manager has framed the window once its frame is larger than the window on both axes. (For a
-// moment while the frame's extents change, Qt may give a frame of 0 x 0.)
-bool Framed(const QWidget& window) {
-    const QSize frame = window.frameGeometry().size(), client = window.geometry().size();
-    return frame.width() > client.width() && frame.height() > client.height();
-}
 
 class DesktopTest : public ::testing::Test {
 protected:
@@ -556,13 +433,6 @@ TEST_F(DesktopTest, ReloadIsOfferedWhenTheUserComesBack) {
     EXPECT_EQ(form.Tiles().GetAttr(8), 0);
 }
 
-// With KORRABIN_SCREENSHOT_DIR set, the screen as it is now, for a person to look at.
-void Snap(const char* name) {
-    const QString dir = qEnvironmentVariable("KORRABIN_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                     dir + QLatin1Char('/') + QLatin1String(name)});
-}
 
 // The error box up, over the main window, with its message and the reason under it.
 TStep TheErrorBox(const QWidget& main, const QString& text, const QString& detail, const char* snap) {

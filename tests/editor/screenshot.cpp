@@ -1,4 +1,5 @@
-// Shows the editor window with an archive opened through its own Open command, or one of its dialogs
+// Shows the editor window with an archive opened through its own Open command (marks, status bar and a
+// zoom of 200 % on), or one of its dialogs
 // (about, picture, or the question on closing a changed set),
 // for a screenshot under a virtual display (screenshot.sh). Quits by itself after a few seconds.
 #include <QApplication>
@@ -92,6 +93,13 @@ int main(int argc, char** argv) {
 
     TShotForm form(archive);
     form.mnuOpen->trigger();
+    if (what == QStringLiteral("window")) {
+        // The marks and the status bar on, the zoom at 200 % in a window wide enough for its ten columns.
+        form.mnuShowMarks->trigger();
+        form.mnuShowStatusBar->trigger();
+        form.grdPreview->SetZoom(2);
+        form.resize(form.size() + QSize(320, 150));
+    }
     form.show();
     if (what == QStringLiteral("window")) {
         // Tiles 10 to 17 selected, a click and a Shift click: their flags partly set.

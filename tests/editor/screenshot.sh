@@ -4,6 +4,10 @@
 set -euo pipefail
 build=$1 out=$2 what=${3:-window}
 cmake --build "$build" --target editor_screenshot
+# What the window remembers (marks, zoom, status bar, size) goes to a folder of this run, not the user's.
+XDG_CONFIG_HOME=$(mktemp -d)
+export XDG_CONFIG_HOME
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$0" "$2" &
   sleep 3

@@ -189,7 +189,7 @@ TEST_F(WindowTest, StatusBarCountsFollowEveryChange) {
     EXPECT_EQ(Form.centralWidget()->size(), QSize(481, 359));
     EXPECT_EQ(Form.size().height(), window.height() + Form.statusBar()->height());
     EXPECT_EQ(StatusText().toStdString(),
-              "20 張圖片    可以通過: 10    它是堆放箱子的目的點: 10    選取: 編號 0    縮放: 100%");
+              "20 張圖片    選取: 編號 0    縮放: 100%\n可以通過: 10    它是堆放箱子的目的點: 10");
     Click(0);
     ClickBox(Bit0());
     EXPECT_TRUE(StatusText().contains(QStringLiteral("可以通過: 11"))) << StatusText().toStdString();
@@ -200,7 +200,7 @@ TEST_F(WindowTest, StatusBarCountsFollowEveryChange) {
     Click(6, Qt::ControlModifier);
     EXPECT_TRUE(StatusText().contains(QStringLiteral("選取: 5 張圖片"))) << StatusText().toStdString();
     Form.grdPreview->SetZoom(4);
-    EXPECT_TRUE(StatusText().endsWith(QStringLiteral("縮放: 400%"))) << StatusText().toStdString();
+    EXPECT_TRUE(StatusText().contains(QStringLiteral("縮放: 400%\n"))) << StatusText().toStdString();
     Form.statusBar()->showMessage(QStringLiteral("note"), 5000);
     EXPECT_TRUE(Form.lblStatusCounts->isVisible());
     Form.mnuShowStatusBar->trigger();

@@ -148,6 +148,16 @@ std::vector<QString> FitProblems(const std::vector<TShownText>& texts) {
             if (label->wordWrap()) {
                 needs = metrics.boundingRect(room, Qt::TextWordWrap, plain).height();
                 has = room.height();
+            } else if (plain.contains(QLatin1Char('\n'))) {
+                // Lines of their own: the widest, and all of them one under the other.
+                const QSize lines = metrics.size(0, plain);
+                if (lines.height() > room.height())
+                    problems.push_back(QStringLiteral("%1 needs %2 pixels of height, has %3")
+                                           .arg(Describe(shown))
+                                           .arg(lines.height())
+                                           .arg(room.height()));
+                needs = lines.width();
+                has = room.width();
             } else {
                 needs = metrics.horizontalAdvance(plain);
                 has = room.width();
@@ -170,7 +180,7 @@ std::vector<QString> FitProblems(const std::vector<TShownText>& texts) {
             problems.push_back(QStringLiteral("%1 needs %2 pixels, has %3").arg(Describe(shown)).arg(needs).arg(has));
         const QRawFont face = QRawFont::fromFont(widget->font());
         for (const char32_t c : plain.toUcs4()) {
-            if (c != U' ' && !face.supportsCharacter(c)) {
+            if (c != U' ' && c != U'\n' && !face.supportsCharacter(c)) {
                 problems.push_back(QStringLiteral("%1: '%2' is not in %3")
                                        .arg(Describe(shown), QString::fromUcs4(&c, 1), face.familyName()));
                 break;

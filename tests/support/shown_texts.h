@@ -31,7 +31,7 @@ std::vector<QString> ToolkitTranslations(const QString& language);
 // (the toolkit's "%1" and "%L1" too).
 bool IsFromTranslations(const QString& text, const std::vector<QString>& translations);
 
-// The reasons why a shown text is cut or drawn in another face: it is wider (or, wrapped, taller) than
-// its control, or a character is missing from the face of the control's font, so that the font system
+// The reasons why a shown text is cut or drawn in another face: it is wider (or, wrapped or of several
+// lines, taller) than its control, or a character is missing from the face of the control's font, so that the font system
 // would draw it in some other face. Empty when every text fits.
 std::vector<QString> FitProblems(const std::vector<TShownText>& texts);
