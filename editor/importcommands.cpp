@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QMessageBox>
+#include <QVBoxLayout>
 
 #include "drawgrid.h"
 #include "importnote.h"
@@ -20,7 +21,8 @@ void TMainForm::OfferReimport() {
 }
 
 void TMainForm::FollowImports() {
-    FNote = std::make_unique<TImportNote>(*this, [this](bool note) { ShowStatusBar(note || mnuShowStatusBar->isChecked()); });
+    FNote = std::make_unique<TImportNote>(*this, *FStatusColumn,
+                                          [this](bool note) { ShowStatusBar(note || mnuShowStatusBar->isChecked()); });
     connect(FDocument.get(), &TDocument::MarksChanged, this, [this] {
         FNote->Clear();
         grdPreview->InvalidateGrid();

@@ -1,5 +1,6 @@
 #include "importnote.h"
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QMainWindow>
 #include <QStatusBar>
@@ -7,14 +8,14 @@
 
 #include "language.h"
 
-TImportNote::TImportNote(QMainWindow& window, std::function<void(bool)> showBar)
+TImportNote::TImportNote(QMainWindow& window, QBoxLayout& column, std::function<void(bool)> showBar)
     : FWindow(window), FShowBar(std::move(showBar)) {
-    QStatusBar* bar = window.statusBar();
-    bar->setSizeGripEnabled(false);
-    FLabel = new QLabel(bar);
+    window.statusBar()->setSizeGripEnabled(false);
+    FLabel = new QLabel(column.parentWidget());
     FLabel->setObjectName(QStringLiteral("lblImportNote"));
     FLabel->setAccessibleName(tr("匯入結果"));
-    bar->addWidget(FLabel, 1);
+    FLabel->hide();
+    column.insertWidget(0, FLabel);
 }
 
 bool TImportNote::Showing() const { return !FLabel->text().isEmpty(); }
@@ -40,6 +41,7 @@ void TImportNote::Show(const TImportReport& report) {
     FLabel->setWordWrap(FLabel->fontMetrics().horizontalAdvance(text) >
                         FWindow.width() - 2 * FLabel->fontMetrics().height());
     FLabel->setText(text);
+    FLabel->show();
     FLabel->setToolTip(text);
     FLabel->setAccessibleDescription(text);
     FShowBar(true);
@@ -47,6 +49,7 @@ void TImportNote::Show(const TImportReport& report) {
 
 void TImportNote::Clear() {
     FLabel->clear();
+    FLabel->hide();
     FLabel->setWordWrap(false);
     FLabel->setToolTip(QString());
     FLabel->setAccessibleDescription(QString());

@@ -6,6 +6,7 @@
 
 #include "document.h"
 
+class QBoxLayout;
 class QLabel;
 class QMainWindow;
 
@@ -13,9 +14,10 @@ class TImportNote {
     Q_DECLARE_TR_FUNCTIONS(TImportNote)
 
 public:
-    // The note's label goes into window's status bar; showBar(true) while there is a note, showBar(false)
-    // once it has gone (the window keeps the bar for its counts when the user asked for them).
-    TImportNote(QMainWindow& window, std::function<void(bool note)> showBar);
+    // The note's label goes first into column, in the window's status bar; showBar(true) while there is a
+    // note, showBar(false) once it has gone (the window keeps the bar for its counts when the user asked
+    // for them).
+    TImportNote(QMainWindow& window, QBoxLayout& column, std::function<void(bool note)> showBar);
     void Show(const TImportReport& report);
     void Clear();
     // The note's text: the counts, what the import rules did, the tiles changed, added and removed, and

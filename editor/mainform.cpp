@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <QUndoStack>
 #include <algorithm>
 #include <exception>
@@ -129,12 +130,18 @@ void TMainForm::CreateControls() {
         UpdateZoomMenu();
         UpdateStatusBar();
     });
-    lblStatusCounts = new QLabel(this);
-    lblStatusCounts->setObjectName(QStringLiteral("lblStatusCounts"));
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->setFont(font());
-    // Permanent, so the import's note takes the room left of the counts, never their place.
-    statusBar()->addPermanentWidget(lblStatusCounts);
+    // One column across the bar: an import's note (importnote.h) above the counts, each with the bar's
+    // whole width, so neither squeezes the other at the designed size.
+    auto* column = new QWidget(statusBar());
+    FStatusColumn = new QVBoxLayout(column);
+    FStatusColumn->setContentsMargins(0, 0, 0, 0);
+    FStatusColumn->setSpacing(2);
+    lblStatusCounts = new QLabel(column);
+    lblStatusCounts->setObjectName(QStringLiteral("lblStatusCounts"));
+    FStatusColumn->addWidget(lblStatusCounts);
+    statusBar()->addWidget(column, 1);
     statusBar()->hide();
     LayOutClient();
 }

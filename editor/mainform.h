@@ -33,6 +33,7 @@ class QPainter;
 class QRect;
 class QResizeEvent;
 class QStackedWidget;
+class QVBoxLayout;
 class TDrawGrid;
 class TImportNote;
 
@@ -241,6 +242,8 @@ private:
     TFileDialogs FFileDialogs;
     TRecentFiles* FRecent = nullptr;
     std::unique_ptr<TImportNote> FNote;
+    // The status bar's note and counts, one above the other.
+    QVBoxLayout* FStatusColumn = nullptr;
     // The tiles as the grid last drew them, so that a repaint copies pixels instead of converting them.
     TTileImages FTileImages;
     QPointer<QMenu> FGridMenu;

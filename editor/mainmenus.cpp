@@ -1,6 +1,7 @@
 #include "mainform.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
@@ -175,8 +176,6 @@ void TMainForm::mnuZoomResetClick(QObject*) { grdPreview->SetZoom(1); }
 
 void TMainForm::mnuZoomFitClick(QObject*) { grdPreview->SetZoom(grdPreview->ZoomToFitColumns()); }
 
-// Shown, the bar adds its height to the window, hidden it takes it back, so the grid keeps its size; a
-// maximised window keeps its size instead.
 void TMainForm::mnuShowStatusBarClick(QObject*) {
     const bool on = mnuShowStatusBar->isChecked();
     EditorSettings()->setValue(StatusBarKey, on);
@@ -185,18 +184,17 @@ void TMainForm::mnuShowStatusBarClick(QObject*) {
     ShowStatusBar(on || FNote->Showing());
 }
 
-// Shown, the bar adds its height to the window, hidden it takes it back, so the grid keeps its size; a
-// maximised window keeps its size instead.
+// Shown, the bar adds its height to the window, hidden it takes it back, and a note coming or going in it
+// changes the window by as much: the client area keeps its size. A maximised window keeps its size instead,
+// and one not shown yet takes its size when it is.
 void TMainForm::ShowStatusBar(bool on) {
-    if (on == !statusBar()->isHidden()) return;
-    // Taken before the layout, which grows a window at its least size by itself.
-    const int before = height();
-    const int bar = statusBar()->sizeHint().height();
+    const int client = centralWidget()->height();
     statusBar()->setVisible(on);
-    if (isMaximized() || isFullScreen()) return;
-    // The least size without the bar first, or the window could not shrink by it.
+    if (!isVisible() || isMaximized() || isFullScreen()) return;
+    // The note's label shown or hidden inside the bar asks its layouts again only through posted events.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     layout()->activate();
-    resize(width(), before + (on ? bar : -bar));
+    if (const int change = client - centralWidget()->height()) resize(width(), height() + change);
 }
 
 void TMainForm::UpdateStatusBar() {

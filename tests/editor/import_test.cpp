@@ -233,8 +233,9 @@ TEST_F(ImportTest, TheNoteShowsBelowTheClientAreaUntilSave) {
     EXPECT_TRUE(errors.Texts.empty());
 }
 
-// With the counts the user turned on, the note comes beside them and its end leaves the bar; with the counts
-// turned off during a note, the bar stays for the note. The window grows by the bar once, whatever shows it.
+// With the counts the user turned on, the note comes above them and its end leaves the counts; with the
+// counts turned off during a note, the bar stays for the note. The window grows and shrinks by what the bar
+// shows, so the client area keeps its size.
 TEST_F(ImportTest, TheNoteAndTheCountsShareTheStatusBar) {
     TErrorBoxCapture errors;
     TScriptedMainForm form;
@@ -251,13 +252,16 @@ TEST_F(ImportTest, TheNoteAndTheCountsShareTheStatusBar) {
     WriteSheetRows(File("a.bmp"), 2);
     form.ImportFile(File("a.bmp"));
     EXPECT_TRUE(bar->isVisible() && counts->isVisible() && note->isVisible());
-    EXPECT_EQ(form.height(), withBar);
+    EXPECT_GT(form.height(), withBar);
+    EXPECT_LT(note->geometry().bottom(), counts->geometry().top());
+    EXPECT_EQ(note->width(), counts->width());
+    EXPECT_EQ(form.centralWidget()->size(), QSize(481, 359));
 
     form.mnuShowStatusBar->trigger();
     EXPECT_TRUE(bar->isVisible());
     EXPECT_FALSE(counts->isVisible());
     EXPECT_FALSE(note->text().isEmpty());
-    EXPECT_EQ(form.height(), withBar);
+    EXPECT_EQ(form.centralWidget()->size(), QSize(481, 359));
 
     form.mnuShowStatusBar->trigger();
     form.Answer(ChooseFile(File("set.tia")));

@@ -201,8 +201,6 @@ TEST_F(WindowTest, StatusBarCountsFollowEveryChange) {
     EXPECT_TRUE(StatusText().contains(QStringLiteral("選取: 5 張圖片"))) << StatusText().toStdString();
     Form.grdPreview->SetZoom(4);
     EXPECT_TRUE(StatusText().contains(QStringLiteral("縮放: 400%\n"))) << StatusText().toStdString();
-    Form.statusBar()->showMessage(QStringLiteral("note"), 5000);
-    EXPECT_TRUE(Form.lblStatusCounts->isVisible());
     Form.mnuShowStatusBar->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(Form.size(), window);
