@@ -142,6 +142,8 @@ void TMainForm::CreateViewMenu() {
     V1->addSeparator()->setObjectName(QStringLiteral("N7"));
     // Ctrl+0 selects the tiles without flags, so 100 % takes Ctrl+Alt+0.
     mnuZoomIn = MakeItem(V1, "mnuZoomIn", tr("放大(&I)"), QKeySequence::ZoomIn);
+    // Ctrl and the key that has "+" over "=", without Shift, as most programs take it too.
+    mnuZoomIn->setShortcuts({QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
     mnuZoomOut = MakeItem(V1, "mnuZoomOut", tr("縮小(&O)"), QKeySequence::ZoomOut);
     mnuZoomReset = MakeItem(V1, "mnuZoomReset", tr("實際大小 100%(&R)"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0));
     mnuZoomFit = MakeItem(V1, "mnuZoomFit", tr("符合寬度(&W)"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_W));

@@ -92,6 +92,8 @@ TEST_F(WindowTest, ZoomKeysStepWithinTheLimits) {
     };
     EXPECT_EQ(zoomAfter(QKeySequence::ZoomIn), 2);
     EXPECT_EQ(zoomAfter(QKeySequence::ZoomIn), 3);
+    EXPECT_EQ(zoomAfter(QKeySequence(Qt::CTRL | Qt::Key_Equal)), 4);
+    EXPECT_EQ(zoomAfter(QKeySequence::ZoomOut), 3);
     EXPECT_EQ(zoomAfter(QKeySequence::ZoomOut), 2);
     EXPECT_EQ(zoomAfter(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_0)), 1);
     EXPECT_FALSE(Form.mnuZoomOut->isEnabled());
