@@ -401,6 +401,39 @@ TEST(Merge, BadInputIsStatus2AndOursUntouched) {
     }
 }
 
+// The commands that only read go on with a sheet cut short, and say so; a whole one gets no word.
+TEST(ShortSheet, DiffShowAndPreviewSayWhatIsMissing) {
+    TempDir dir;
+    const TSheet sheet(2, 8);
+    Write(dir.Path("whole"), sheet, Flags(20));
+    Bytes damaged = ReadFileBytes(dir.Path("whole"));
+    const std::size_t cut = damaged.size() / 3;
+    damaged.resize(damaged.size() - cut);
+    WriteFileBytes(dir.Path("short"), damaged);
+    const std::string whole = dir.Path("whole"), cutShort = dir.Path("short");
+    const std::string told =
+        cutShort + ": sheet is " + std::to_string(cut) + " bytes short; its missing pixels read as black\n";
+    const struct {
+        std::vector<std::string> Words;
+        int Status;
+        std::string Err;
+    } cases[] = {
+        {{"diff", whole, cutShort}, 1, told},
+        {{"diff", cutShort, whole}, 1, told},
+        {{"diff", whole, whole}, 0, ""},
+        {{"show", cutShort}, 0, told},
+        {{"show", whole}, 0, ""},
+        {{"preview", cutShort, "-o", dir.Path("p.png")}, 0, told},
+        {{"preview", whole, "-o", dir.Path("q.png")}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Words[0] + " " + c.Words[1]);
+        const TRun run = Tia(c.Words);
+        EXPECT_EQ(run.Status, c.Status);
+        EXPECT_EQ(run.Err, c.Err);
+    }
+}
+
 // ---- preview ----
 
 TEST(Preview, DrawsTheSheetWithNumbersAndTheEditorsMarks) {

@@ -61,10 +61,12 @@ std::string Both(const std::string& before, const std::string& after) {
 
 }  // namespace
 
-int RunDiff(const TTeamArgs& args, std::ostream& out, std::ostream&) {
+int RunDiff(const TTeamArgs& args, std::ostream& out, std::ostream& err) {
     if (!args.Image.empty()) RefuseOverwritingInputs({args.Old, args.New}, {args.Image});
     const auto a = Open(args.Old);
     const auto b = Open(args.New);
+    WarnIfShort(args.Old, *a, err);
+    WarnIfShort(args.New, *b, err);
     const TKindInfo &ka = KindOf(*a), &kb = KindOf(*b);
     const TBitmapImage &sa = a->Bitmap().Image(), &sb = b->Bitmap().Image();
     const std::vector<TTileChange> changes = TileChanges(*a, *b);

@@ -46,6 +46,11 @@ void RefuseOverwritingInputs(const std::vector<std::string>& inputs, const std::
 std::uint64_t MissingBytes(const TAttrTiles& tiles) { return tiles.Bitmap().Image().MissingBytes; }
 std::string ShortSheetText(std::uint64_t missing) { return "sheet is " + std::to_string(missing) + " bytes short"; }
 
+void WarnIfShort(const std::string& file, const TAttrTiles& tiles, std::ostream& err) {
+    if (const std::uint64_t missing = MissingBytes(tiles))
+        err << file << ": " << ShortSheetText(missing) << "; its missing pixels read as black\n";
+}
+
 int EachFile(const std::vector<std::string>& files, std::ostream& err,
              const std::function<void(const std::string&)>& action) {
     int status = 0;

@@ -49,6 +49,9 @@ void RefuseOverwritingInputs(const std::vector<std::string>& inputs, const std::
 // A sheet shorter than its headers say loads with its missing pixels as 0; tia says so.
 std::uint64_t MissingBytes(const TAttrTiles& tiles);
 std::string ShortSheetText(std::uint64_t missing);
+// For a command that goes on with such a sheet: "FILE: sheet is N bytes short; its missing pixels read as
+// black" on err, nothing for a whole one.
+void WarnIfShort(const std::string& file, const TAttrTiles& tiles, std::ostream& err);
 
 // Each file in turn; a file that fails is reported and the rest still run. Returns 1 when any failed.
 int EachFile(const std::vector<std::string>& files, std::ostream& err,

@@ -4,9 +4,10 @@
 #include "pngcodec.h"
 #include "team.h"
 
-int RunPreview(const TTeamArgs& args, std::ostream&, std::ostream&) {
+int RunPreview(const TTeamArgs& args, std::ostream&, std::ostream& err) {
     RefuseOverwritingInputs({args.Archive}, {args.Output});
     const auto tiles = Open(args.Archive);
+    WarnIfShort(args.Archive, *tiles, err);
     TOutputs outputs;
     OnFile(args.Archive, [&] {
         TSheetPicture picture(tiles->Bitmap().Image(), args.Scale);

@@ -7,8 +7,9 @@
 #include "team.h"
 #include "tilepixels.h"
 
-int RunShow(const TTeamArgs& args, std::ostream& out, std::ostream&) {
+int RunShow(const TTeamArgs& args, std::ostream& out, std::ostream& err) {
     const auto tiles = Open(args.Archive);
+    WarnIfShort(args.Archive, *tiles, err);
     const TKindInfo& kind = KindOf(*tiles);
     const TTileReader reader(tiles->Bitmap().Image());
     std::string text = ArchiveSummary(*tiles) + "\n";
