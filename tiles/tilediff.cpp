@@ -3,48 +3,83 @@
 #include <algorithm>
 #include <cstring>
 
-#include "tiles.h"
-
-namespace {
-bool SameFormat(const TBitmapImage& a, const TBitmapImage& b) {
-    const bool masked = a.BitCount == 16 || a.BitCount == 32;
-    return a.BitCount == b.BitCount && a.Colors == b.Colors &&
-           (!masked || std::equal(std::begin(a.Masks), std::end(a.Masks), std::begin(b.Masks)));
+TTileReader::TTileReader(const TBitmapImage& sheet) : FSheet(sheet), FFormat(sheet.Format()) {
+    if (FFormat.Indexed())
+        for (std::uint32_t i = 0; i < FTable.size(); ++i) FTable[i] = FFormat.ValueToColor(i);
+    else if (FFormat.BitCount != 24)
+        FCodec.emplace(FFormat);
 }
 
-// The tile's rows as bytes, when both hold it whole and a tile's pixels fill whole bytes.
-bool SameBytes(const TBitmapImage& a, const TBitmapImage& b, std::int32_t n) {
-    const int x = TTiles::TileX(n), y = TTiles::TileY(n);
-    const std::size_t from = std::size_t(x) * std::size_t(a.BitCount) / 8,
-                      bytes = TileSize * std::size_t(a.BitCount) / 8;
-    for (int row = y; row < y + TileSize; ++row)
-        if (std::memcmp(a.ScanLine(row) + from, b.ScanLine(row) + from, bytes) != 0) return false;
-    return true;
+const std::uint8_t* TTileReader::RowBytes(std::int32_t tile, int row) const {
+    return FSheet.ScanLine(TTiles::TileY(tile) + row) +
+           std::size_t(TTiles::TileX(tile)) * std::size_t(FSheet.BitCount) / 8;
 }
 
-bool SameColours(const TBitmapImage& a, const TPixelFormat& fa, const TBitmapImage& b, const TPixelFormat& fb,
-                 std::int32_t n) {
-    const int x = TTiles::TileX(n), y = TTiles::TileY(n);
-    for (int row = y; row < y + TileSize; ++row)
-        for (int col = x; col < x + TileSize; ++col)
-            if (fa.ValueToColor(a.PixelValue(col, row)) != fb.ValueToColor(b.PixelValue(col, row))) return false;
-    return true;
+void TTileReader::Colors(std::int32_t tile, TTileColors& out) const {
+    std::uint8_t* to = out.data();
+    for (int row = 0; row < TileSize; ++row) {
+        const std::uint8_t* from = RowBytes(tile, row);
+        if (FFormat.BitCount == 24) {
+            std::memcpy(to, from, TileSize * 3);
+            to += TileSize * 3;
+            continue;
+        }
+        for (int x = 0; x < TileSize; ++x) {
+            TColor color;
+            switch (FFormat.BitCount) {
+                case 1:
+                    color = FTable[from[x >> 3] >> (7 - (x & 7)) & 1];
+                    break;
+                case 4:
+                    color = FTable[from[x >> 1] >> (x & 1 ? 0 : 4) & 0xF];
+                    break;
+                case 8:
+                    color = FTable[from[x]];
+                    break;
+                case 16:
+                    color = FCodec->Decode(std::uint32_t(from[2 * x]) | std::uint32_t(from[2 * x + 1]) << 8);
+                    break;
+                default: {
+                    std::uint32_t value;
+                    std::memcpy(&value, from + 4 * x, 4);
+                    color = FCodec->Decode(value);
+                }
+            }
+            *to++ = GetBValue(color);
+            *to++ = GetGValue(color);
+            *to++ = GetRValue(color);
+        }
+    }
 }
 
-// Whether the image holds tile n whole: a short sheet shows no pixels there to compare.
-bool Holds(const TBitmapImage& image, std::int32_t n) {
-    return image.Width >= SheetWidth && std::int64_t(TTiles::TileY(n)) + TileSize <= image.Height;
+bool TTileReader::SameFormat(const TTileReader& other) const {
+    const TPixelFormat &a = FFormat, &b = other.FFormat;
+    if (a.BitCount != b.BitCount) return false;
+    if (a.Indexed()) return FTable == other.FTable;
+    return a.BitCount == 24 || std::memcmp(a.Masks, b.Masks, sizeof a.Masks) == 0;
 }
-}  // namespace
+
+bool TTileReader::Same(std::int32_t a, const TTileReader& other, std::int32_t b) const {
+    if (SameFormat(other)) {
+        bool equal = true;
+        for (int row = 0; row < TileSize && equal; ++row)
+            equal = std::memcmp(RowBytes(a, row), other.RowBytes(b, row), RowSize()) == 0;
+        // Different bytes may still show the same colours: a table that repeats a colour, unused bits.
+        if (equal || FFormat.BitCount == 24) return equal;
+    }
+    TTileColors mine, theirs;
+    Colors(a, mine);
+    other.Colors(b, theirs);
+    return mine == theirs;
+}
 
 std::vector<bool> ChangedTiles(const TBitmapImage& before, std::int32_t countBefore, const TBitmapImage& after,
                                std::int32_t countAfter) {
     std::vector<bool> changed(std::size_t(std::max(countAfter, 0)), true);
-    const bool sameFormat = SameFormat(before, after);
-    const TPixelFormat fa = before.Format(), fb = after.Format();
-    for (std::int32_t n = 0; n < std::min(countBefore, countAfter); ++n) {
-        if (!Holds(before, n) || !Holds(after, n)) continue;
-        changed[std::size_t(n)] = sameFormat ? !SameBytes(before, after, n) : !SameColours(before, fa, after, fb, n);
-    }
+    // A short or narrow sheet shows no pixels to compare where it does not hold a tile whole.
+    if (before.Width < SheetWidth || after.Width < SheetWidth) return changed;
+    const TTileReader was(before), now(after);
+    for (std::int32_t n = 0; n < std::min(countBefore, countAfter); ++n)
+        if (was.Holds(n) && now.Holds(n)) changed[std::size_t(n)] = !now.Same(n, was, n);
     return changed;
 }

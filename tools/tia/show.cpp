@@ -16,7 +16,7 @@ int RunShow(const TTeamArgs& args, std::ostream& out, std::ostream& err) {
     for (std::int32_t tile = 0; tile < tiles->Count(); ++tile) {
         // A short hash, as git shortens commits: enough to see that a tile changed.
         char hash[16];
-        std::snprintf(hash, sizeof hash, "%08" PRIx32, std::uint32_t(reader.Hash(tile) >> 32));
+        std::snprintf(hash, sizeof hash, "%08" PRIx32, std::uint32_t(ColorHash(reader, tile) >> 32));
         text +=
             "tile " + std::to_string(tile) + ": " + FlagText(kind, tiles->GetAttr(tile)) + "; pixels " + hash + "\n";
         if (text.size() > 1 << 16) {
