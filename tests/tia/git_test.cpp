@@ -23,13 +23,7 @@ public:
     std::pair<int, std::string> Run(const std::string& command) const {
         const std::string line = "cd '" + FDir.Dir().string() + "' && HOME='" + FDir.Dir().string() +
                                  "/.home' GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null " + command + " 2>&1";
-        FILE* pipe = popen(line.c_str(), "r");
-        if (!pipe) return {-1, ""};
-        std::string out;
-        char buffer[4096];
-        for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-        const int status = pclose(pipe);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+        return Shell(line);
     }
     std::string Git(const std::string& words) const {
         const auto [status, out] = Run("git " + words);

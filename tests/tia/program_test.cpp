@@ -8,17 +8,6 @@
 
 namespace {
 
-// Runs a shell command line; its exit status and standard output.
-std::pair<int, std::string> Shell(const std::string& command) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {-1, ""};
-    std::string out;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
 const std::string Program = TIA_PROGRAM;
 
 TEST(Program, ExitStatusesAndStreams) {

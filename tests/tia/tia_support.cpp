@@ -1,5 +1,8 @@
 #include "tia_support.h"
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <sstream>
 
 #include "tia.h"
@@ -52,4 +55,14 @@ Bytes BitFieldSheet(int rows) {
 
 Bytes Archive(const std::string& kind, std::int32_t count, const Bytes& sheet, std::uint8_t seed) {
     return ArchiveBytes(kind, count, AttrPattern(std::size_t(count), seed), sheet);
+}
+
+std::pair<int, std::string> Shell(const std::string& command) {
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return {-1, ""};
+    std::string out;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    const int status = pclose(pipe);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
 }

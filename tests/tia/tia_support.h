@@ -1,6 +1,7 @@
 #pragma once
 // Running tia's commands in-process, and sheets in the header forms and compressions tia reports.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bmp_bytes.h"
@@ -12,6 +13,8 @@ struct TRun {
     std::string Err;
 };
 TRun Tia(const std::vector<std::string>& args);
+// Runs a shell command line in a process of its own; its exit status and standard output.
+std::pair<int, std::string> Shell(const std::string& command);
 
 // Sheets of whole tile rows, 320 pixels wide.
 Bytes Rle8Sheet(int rows);
