@@ -54,15 +54,15 @@ TFileKind FileKindOf(const std::string& path) {
 const char* FileKindText(TFileKind kind) {
     switch (kind) {
     case TFileKind::Unknown: return "";
-    case TFileKind::Empty: return KORRABIN_TRANSLATE_NOOP("FileKinds", "an empty file");
-    case TFileKind::Archive: return KORRABIN_TRANSLATE_NOOP("FileKinds", "a tile archive");
-    case TFileKind::Bmp: return KORRABIN_TRANSLATE_NOOP("FileKinds", "a BMP image");
-    case TFileKind::Png: return KORRABIN_TRANSLATE_NOOP("FileKinds", "a PNG image");
-    case TFileKind::Jpeg: return KORRABIN_TRANSLATE_NOOP("FileKinds", "a JPEG image");
-    case TFileKind::Gif: return KORRABIN_TRANSLATE_NOOP("FileKinds", "a GIF image");
-    case TFileKind::WebP: return KORRABIN_TRANSLATE_NOOP("FileKinds", "a WebP image");
-    case TFileKind::Tiff: return KORRABIN_TRANSLATE_NOOP("FileKinds", "a TIFF image");
-    case TFileKind::Qoi: return KORRABIN_TRANSLATE_NOOP("FileKinds", "a QOI image");
+    case TFileKind::Empty: return "an empty file";
+    case TFileKind::Archive: return "a tile archive";
+    case TFileKind::Bmp: return "a BMP image";
+    case TFileKind::Png: return "a PNG image";
+    case TFileKind::Jpeg: return "a JPEG image";
+    case TFileKind::Gif: return "a GIF image";
+    case TFileKind::WebP: return "a WebP image";
+    case TFileKind::Tiff: return "a TIFF image";
+    case TFileKind::Qoi: return "a QOI image";
     }
     return "";
 }

@@ -17,6 +17,6 @@ enum class TFileKind { Unknown, Empty, Archive, Bmp, Png, Jpeg, Gif, WebP, Tiff,
 
 // Unknown also for a file that cannot be read.
 TFileKind FileKindOf(const std::string& path);
-// "a JPEG image", "a tile archive", "an empty file"; "" for Unknown. English; the windows translate it in
-// the context "FileKinds".
+// "a JPEG image", "a tile archive", "an empty file"; "" for Unknown. tia's English words; the editor names
+// the kinds in the window's language itself.
 const char* FileKindText(TFileKind kind);

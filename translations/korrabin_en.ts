@@ -100,45 +100,6 @@
     </message>
 </context>
 <context>
-    <name>FileKinds</name>
-    <message>
-        <source>an empty file</source>
-        <translation>an empty file</translation>
-    </message>
-    <message>
-        <source>a tile archive</source>
-        <translation>a tile archive</translation>
-    </message>
-    <message>
-        <source>a BMP image</source>
-        <translation>a BMP image</translation>
-    </message>
-    <message>
-        <source>a PNG image</source>
-        <translation>a PNG image</translation>
-    </message>
-    <message>
-        <source>a JPEG image</source>
-        <translation>a JPEG image</translation>
-    </message>
-    <message>
-        <source>a GIF image</source>
-        <translation>a GIF image</translation>
-    </message>
-    <message>
-        <source>a WebP image</source>
-        <translation>a WebP image</translation>
-    </message>
-    <message>
-        <source>a TIFF image</source>
-        <translation>a TIFF image</translation>
-    </message>
-    <message>
-        <source>a QOI image</source>
-        <translation>a QOI image</translation>
-    </message>
-</context>
-<context>
     <name>ImageDamage</name>
     <message>
         <source>the PNG file ends before its image does</source>

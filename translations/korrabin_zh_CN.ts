@@ -100,45 +100,6 @@
     </message>
 </context>
 <context>
-    <name>FileKinds</name>
-    <message>
-        <source>an empty file</source>
-        <translation>空文件</translation>
-    </message>
-    <message>
-        <source>a tile archive</source>
-        <translation>图块档案</translation>
-    </message>
-    <message>
-        <source>a BMP image</source>
-        <translation>BMP 图像</translation>
-    </message>
-    <message>
-        <source>a PNG image</source>
-        <translation>PNG 图像</translation>
-    </message>
-    <message>
-        <source>a JPEG image</source>
-        <translation>JPEG 图像</translation>
-    </message>
-    <message>
-        <source>a GIF image</source>
-        <translation>GIF 图像</translation>
-    </message>
-    <message>
-        <source>a WebP image</source>
-        <translation>WebP 图像</translation>
-    </message>
-    <message>
-        <source>a TIFF image</source>
-        <translation>TIFF 图像</translation>
-    </message>
-    <message>
-        <source>a QOI image</source>
-        <translation>QOI 图像</translation>
-    </message>
-</context>
-<context>
     <name>ImageDamage</name>
     <message>
         <source>the PNG file ends before its image does</source>
